@@ -1,0 +1,356 @@
+#include "cad/host/host.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace cadhost {
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::toupper(c); });
+  return r;
+}
+
+std::string trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+// Modules that belong to the host itself and are "loaded" without a file.
+bool isHostModule(const std::string& lowerName) { return lowerName == "acsiobj.arx"; }
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::tolower(c); });
+  return r;
+}
+
+std::filesystem::path hostDirectory() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+}  // namespace
+
+Host& Host::instance() {
+  static Host host;
+  return host;
+}
+
+Host::Host() = default;
+
+void Host::print(std::string_view text) {
+  if (sink_) sink_(text);
+}
+
+void Host::setFrame(AcadFrame* frame) { frame_ = frame ? frame : &headlessFrame_; }
+
+// ---- command line ----
+
+void Host::execute(std::string_view rawLine) {
+  std::string line = trim(rawLine);
+  if (line.empty()) return;
+  print("\nCommand: " + line);
+  if (line.front() == '(') {
+    std::string error;
+    auto call = readLispCall(line, &error);
+    if (!call) {
+      print("\n; error: " + error);
+      return;
+    }
+    runLisp(*call);
+    return;
+  }
+  std::string name = line.substr(0, line.find_first_of(" \t"));
+  while (!name.empty() && (name.front() == '_' || name.front() == '.')) name.erase(0, 1);
+  runCommand(upper(name));
+}
+
+void Host::cancel() { print("\n*Cancel*"); }
+
+bool Host::runPending() {
+  if (typed_.empty()) return false;
+  auto lines = std::move(typed_);
+  typed_.clear();
+  for (auto& l : lines) execute(l);
+  return true;
+}
+
+void Host::runCommand(const std::string& name) {
+  for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) {
+    if (upper(it->globalName) == name || upper(it->localName) == name) {
+      AcRxFunctionPtr fn = it->fn;  // the command may change the stack
+      fn();
+      return;
+    }
+  }
+  print("\nUnknown command \"" + name + "\".  Press F1 for help.");
+}
+
+void Host::runLisp(const LispCall& call) {
+  if (runBuiltinLisp(call)) return;
+  std::string name = upper(call.name);
+  if (current_) {
+    auto& fns = current_->functions();
+    if (auto it = fns.find(name); it != fns.end()) {
+      printLispResult(invoke(*it->second.module, it->second.code, call.args));
+      return;
+    }
+  }
+  print("\n; error: no function definition: " + name);
+}
+
+bool Host::runBuiltinLisp(const LispCall& call) {
+  std::string name = upper(call.name);
+  auto stringArg = [&](size_t i) -> const std::string* {
+    return i < call.args.size() ? std::get_if<std::string>(&call.args[i]) : nullptr;
+  };
+  if (name == "ARXLOAD" || name == "ARXUNLOAD") {
+    const std::string* arg = stringArg(0);
+    if (!arg) {
+      print("\n; error: bad argument type");
+      return true;
+    }
+    bool ok = name == "ARXLOAD" ? loadApplication(*arg) : unloadApplication(*arg);
+    print(ok ? "\n\"" + *arg + "\"" : std::string("\nnil"));
+    return true;
+  }
+  if (name == "GETVAR") {
+    const std::string* arg = stringArg(0);
+    auto v = arg ? sysvars_.get(*arg) : std::nullopt;
+    print("\n" + (v ? SysVars::format(*v) : std::string("nil")));
+    return true;
+  }
+  if (name == "SETVAR") {
+    const std::string* arg = stringArg(0);
+    if (!arg || call.args.size() != 2) {
+      print("\n; error: bad argument type");
+      return true;
+    }
+    const LispAtom& a = call.args[1];
+    SysVarValue v;
+    if (auto i = std::get_if<int>(&a)) v = *i;
+    else if (auto d = std::get_if<double>(&a)) v = *d;
+    else if (auto s = std::get_if<std::string>(&a)) v = *s;
+    else {
+      print("\n; error: bad argument type");
+      return true;
+    }
+    if (!sysvars_.set(*arg, v)) {
+      print("\n; error: AutoLISP variable setting rejected: " + upper(*arg));
+      return true;
+    }
+    print("\n" + SysVars::format(*sysvars_.get(*arg)));
+    return true;
+  }
+  return false;
+}
+
+LispResult Host::invoke(Module& module, short code, const std::vector<LispAtom>& args) {
+  Invocation inv{code, args, {}};
+  Invocation* previous = invocation_;
+  invocation_ = &inv;
+  send(module, AcRx::kInvkSubrMsg);
+  invocation_ = previous;
+  return inv.result;
+}
+
+LispResult Host::invokeRaw(Module& module, short code, const std::vector<LispAtom>& args) {
+  return invoke(module, code, args);
+}
+
+void Host::printLispResult(const LispResult& r) {
+  switch (r.kind) {
+    case LispResult::Void: break;
+    case LispResult::None:
+    case LispResult::Nil: print("\nnil"); break;
+    case LispResult::T: print("\nT"); break;
+    case LispResult::Int: print("\n" + std::to_string(r.number)); break;
+    case LispResult::Text: print("\n\"" + r.text + "\""); break;
+    case LispResult::Error: print("\n; error: " + r.text); break;
+  }
+}
+
+int Host::send(Module& module, AcRx::AppMsgCode msg) {
+  Module* previous = receiving_;
+  receiving_ = &module;
+  int rc = module.send(msg);
+  receiving_ = previous;
+  return rc;
+}
+
+// ---- drawings ----
+
+Document& Host::newDocument(std::string name) {
+  if (name.empty()) name = "Drawing" + std::to_string(++untitled_) + ".dwg";
+  documents_.push_back(std::make_unique<Document>(name));
+  Document* doc = documents_.back().get();
+  makeCurrent(doc);
+  for (auto& m : modules_) send(*m, AcRx::kLoadDwgMsg);
+  return *doc;
+}
+
+bool Host::closeCurrentDocument() {
+  if (!current_) return false;
+  for (auto& m : modules_) send(*m, AcRx::kUnloadDwgMsg);
+  auto it = std::find_if(documents_.begin(), documents_.end(),
+                         [&](const auto& d) { return d.get() == current_; });
+  documents_.erase(it);
+  makeCurrent(documents_.empty() ? nullptr : documents_.back().get());
+  return true;
+}
+
+Document* Host::currentDocument() { return current_; }
+
+void Host::makeCurrent(Document* doc) {
+  current_ = doc;
+  sysvars_.setInternal("DWGNAME", doc ? doc->name() : std::string());
+}
+
+// ---- applications ----
+
+Module* Host::findModule(void* appId) {
+  for (auto& m : modules_)
+    if (m->appId() == appId) return m.get();
+  return nullptr;
+}
+
+bool Host::loadApplication(const std::filesystem::path& given) {
+  std::filesystem::path path = given;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) && path.is_relative()) {
+    auto beside = hostDirectory() / path;
+    if (std::filesystem::exists(beside, ec)) path = beside;
+  }
+  std::string name = path.filename().string();
+  for (auto& m : modules_) {
+    if (lower(m->name()) == lower(name)) {
+      print("\nApplication \"" + name + "\" already loaded.");
+      return false;
+    }
+  }
+  auto opened = Module::open(std::filesystem::absolute(path, ec));
+  if (!opened.ok()) {
+    print("\nCannot load \"" + given.string() + "\": " + opened.error());
+    return false;
+  }
+  modules_.push_back(std::move(opened.value()));
+  Module& module = *modules_.back();
+  if (send(module, AcRx::kInitAppMsg) != AcRx::kRetOK) {
+    print("\nApplication \"" + name + "\" refused to load.");
+    modules_.pop_back();
+    return false;
+  }
+  // The new application learns of every open drawing, the current one last.
+  Document* current = current_;
+  for (auto& doc : documents_) {
+    if (doc.get() == current) continue;
+    makeCurrent(doc.get());
+    send(module, AcRx::kLoadDwgMsg);
+  }
+  makeCurrent(current);
+  if (current) send(module, AcRx::kLoadDwgMsg);
+  return true;
+}
+
+bool Host::unloadApplication(const std::string& nameOrPath) {
+  std::string name = lower(std::filesystem::path(nameOrPath).filename().string());
+  auto it = std::find_if(modules_.begin(), modules_.end(),
+                         [&](const auto& m) { return lower(m->name()) == name; });
+  if (it == modules_.end()) {
+    print("\nApplication \"" + nameOrPath + "\" not loaded.");
+    return false;
+  }
+  Module& module = **it;
+  if (module.locked()) {
+    print("\nApplication \"" + module.name() + "\" is locked and cannot be unloaded.");
+    return false;
+  }
+  send(module, AcRx::kUnloadAppMsg);
+  // A well-behaved application has removed its functions; drop what it left behind so the
+  // table never points at an application that is gone, and say so.
+  int left = 0;
+  for (auto& doc : documents_) {
+    auto& fns = doc->functions();
+    for (auto f = fns.begin(); f != fns.end();) {
+      if (f->second.module == &module) {
+        f = fns.erase(f);
+        ++left;
+      } else {
+        ++f;
+      }
+    }
+  }
+  if (left)
+    print("\nWarning: \"" + module.name() + "\" left " + std::to_string(left) +
+          " LISP function(s) defined.");
+  modules_.erase(it);
+  return true;
+}
+
+void Host::unloadAll() {
+  while (!modules_.empty()) {
+    Module& m = *modules_.back();
+    m.setLocked(false);
+    unloadApplication(m.name());
+  }
+}
+
+// ---- AcEdCommandStack ----
+
+bool Host::addCommand(const std::string& group, const std::string& globalName,
+                      const std::string& localName, int /*flags*/, AcRxFunctionPtr fn) {
+  for (auto& c : commands_)
+    if (upper(c.group) == upper(group) && upper(c.globalName) == upper(globalName)) return false;
+  commands_.push_back({group, globalName, localName, fn});
+  return true;
+}
+
+bool Host::removeGroup(const std::string& group) {
+  auto before = commands_.size();
+  std::erase_if(commands_, [&](const Command& c) { return upper(c.group) == upper(group); });
+  return commands_.size() != before;
+}
+
+bool Host::hasCommand(const std::string& name) const {
+  for (auto& c : commands_)
+    if (upper(c.globalName) == upper(name) || upper(c.localName) == upper(name)) return true;
+  return false;
+}
+
+// ---- AcRxDynamicLinker ----
+
+bool Host::loadModule(const std::string& fileName, bool printMessage) {
+  std::string key = lower(std::filesystem::path(fileName).filename().string());
+  if (isHostModule(key)) {
+    ++hostModules_[key];
+    return true;
+  }
+  (void)printMessage;
+  return loadApplication(fileName);
+}
+
+bool Host::unloadModule(const std::string& fileName, bool /*printMessage*/) {
+  std::string key = lower(std::filesystem::path(fileName).filename().string());
+  if (isHostModule(key)) {
+    auto it = hostModules_.find(key);
+    if (it == hostModules_.end()) return false;
+    if (--it->second == 0) hostModules_.erase(it);
+    return true;
+  }
+  return unloadApplication(fileName);
+}
+
+bool Host::isModuleLoaded(const std::string& fileName) const {
+  std::string key = lower(std::filesystem::path(fileName).filename().string());
+  if (hostModules_.count(key)) return true;
+  for (auto& m : modules_)
+    if (lower(m->name()) == key) return true;
+  return false;
+}
+
+}  // namespace cadhost

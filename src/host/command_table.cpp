@@ -1,0 +1,76 @@
+#include "host/command_table.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "cad/aced.h"
+#include "cad/acrx.h"
+#include "cad/ads.h"
+#include "host/doc_template.h"
+#include "host/host_link.h"
+#include "library/main_frame.h"
+#include "library/settings_store.h"
+
+namespace {
+
+constexpr unsigned kOptionModalWindow = 0x1000;
+constexpr int kSwitchToTraditionalChinese = 32845;
+
+QString applicationTitle() { return QString::fromStdString(settingsStore().loadString(57344)); }
+
+// The open library window: the top-level window carrying the frame's marker whose title
+// contains the application title.
+CMainFrame* findLibraryWindow() {
+  const QString title = applicationTitle();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->property(CMainFrame::kMarkerProperty).toUInt() != CMainFrame::kMarker) continue;
+    if (!w->windowTitle().contains(title)) continue;
+    if (auto* frame = dynamic_cast<CMainFrame*>(w)) return frame;
+  }
+  return nullptr;
+}
+
+void bringForward(CMainFrame* frame) {
+  if (frame->isMinimized()) frame->showNormal();
+  frame->raise();
+  frame->activateWindow();
+  // A dialog the window has open comes forward with it; the focus stays with the window.
+  if (QWidget* popup = QApplication::activeModalWidget(); popup && popup->window() != frame) {
+    popup->raise();
+    frame->activateWindow();
+  }
+}
+
+}  // namespace
+
+void registerCommands() {
+  acedRegCmds()->addCommand(kCommandGroup, "G_QQ", "QQ", ACRX_CMD::MODAL, &openLibraryWindow);
+  acedRegCmds()->addCommand(kCommandGroup, "G_ZVREPORT", "ZVREPORT", ACRX_CMD::MODAL,
+                            &attributeReport);
+}
+
+void unregisterCommands() { acedRegCmds()->removeGroup(kCommandGroup); }
+
+void openLibraryWindow() {
+  HostLink& link = hostLink();
+  SettingsStore& settings = settingsStore();
+  if (CMainFrame* frame = findLibraryWindow()) {
+    bringForward(frame);
+  } else {
+    if (!link.docTemplate) return;
+    link.docTemplate->openDocument(settings.moduleDirectory() / "Lib.dat");
+    CMainFrame* opened = findLibraryWindow();
+    if (!opened) return;
+    link.libraryWindow = opened;
+    opened->setWindowTitle(applicationTitle());
+    if (settings.loadWindowState(nullptr, nullptr) != 0) opened->showMaximized();
+    else opened->show();
+    opened->update();
+    if (settings.langId() == 1028) opened->postCommand(kSwitchToTraditionalChinese);
+  }
+  if (settings.optionBits() & kOptionModalWindow) acedGetAcadFrame()->BeginModalState();
+}
+
+void attributeReport() {
+  ads_printf("\nThe attribute report dialog is not available in this build.");
+}

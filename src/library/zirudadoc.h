@@ -1,0 +1,19 @@
+#pragma once
+// The library window's document: the library registry read from "Lib.dat".
+
+#include <filesystem>
+
+#include "drawing/library_registry.h"
+
+class CZIRUdaDoc {
+ public:
+  // Reads the registry; the document opens even when the file is missing or foreign.
+  void open(const std::filesystem::path& path);
+  // Writes the registry back when it was modified. False when the file could not be written.
+  bool close();
+
+  LibraryRegistry& registry() { return registry_; }
+
+ private:
+  LibraryRegistry registry_;
+};

@@ -5,6 +5,8 @@
 // (code page 936 for the block record, "Lib.dat", INI files, reports and ZIP names; the
 // code pages of the drawing summary table), and are converted here with iconv.
 // Code page numbers are the platform's: 936, 1252, 437, ...; 1200 is UTF-16LE, 65001 UTF-8.
+// Code page 936 follows the platform's table including its user-defined areas, which it
+// maps to U+E000-U+E765 (glibc's GBK leaves them out).
 // All functions are thread-safe (each call opens its own conversion descriptor).
 
 #include <cstddef>

@@ -6,6 +6,13 @@
 // names and values are UTF-8 at this interface. Every call works directly on the file (no
 // cache), so two users of the same file always see the latest values. Not thread-safe for
 // concurrent writers of one file.
+//
+// Writes replace the file atomically through a temporary file beside it, keep the line
+// ends the file uses (a new file gets "\r\n", as the original platform wrote), and refuse
+// (answer false, file untouched) what could not be read back as written: a name that is
+// empty, holds a line break or NUL, a section name with "]", a key with "=" or starting
+// with ";" or "[", a name code page 936 cannot hold, or a value with a line break or NUL.
+// Files larger than 16 MB are not settings files: they read as missing and are not written.
 
 #include <filesystem>
 #include <optional>
@@ -33,7 +40,7 @@ class IniFile {
 
   // As the platform's integer reader: decimal, or hexadecimal with a "0x" prefix, after an
   // optional sign; trailing text is ignored; a value without leading digits reads as 0;
-  // a missing key gives `fallback`.
+  // a missing key or an empty value gives `fallback`.
   int readInt(std::string_view section, std::string_view key, int fallback) const;
 
   // Writes `key=value` into `section`, replacing the first matching key or appending it at
@@ -45,9 +52,11 @@ class IniFile {
   bool remove(std::string_view section, std::string_view key);
 
   // Empties a section, keeping its header, by the line-level rewrite the settings store
-  // relies on: lines before the section are written trimmed; the section's lines are
-  // dropped up to the next line that starts with "[" and contains "]", which follows after
-  // one empty line; the remaining lines are copied unchanged. A missing file becomes a file
+  // relies on: the header is found as the readers find it (any case, blanks inside the
+  // brackets) and written with the caller's spelling; lines before the section are written
+  // trimmed; the section's lines are dropped up to the next line that starts with "[" and
+  // contains "]", which follows after one empty line; the remaining lines are copied
+  // unchanged. A missing file becomes a file
   // holding only the header. The new file is written beside the old one and replaces it
   // atomically; on any failure the file stays as it was and the answer is false.
   bool emptySection(std::string_view section);

@@ -1,5 +1,7 @@
 #include "cad/app/host_window.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,6 +90,13 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+  // Closing the host ends the session, whatever application windows are still open; the
+  // applications are unloaded after the event loop ends.
+  event->accept();
+  QCoreApplication::quit();
 }
 
 void HostWindow::runLine() {

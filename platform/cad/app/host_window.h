@@ -22,6 +22,7 @@ class HostWindow : public QMainWindow, public AcadFrame {
  protected:
   void modalStateChanged(bool modal) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void runLine();

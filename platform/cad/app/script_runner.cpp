@@ -83,12 +83,12 @@ class ScriptRun {
           {"ok", os::Answer::Ok}, {"cancel", os::Answer::Cancel}, {"yes", os::Answer::Yes},
           {"no", os::Answer::No}, {"retry", os::Answer::Retry}};
       for (auto& [n, a] : buttons)
-        if (arg == n) return prompter_.queueAnswer(a);
+        if (arg == n) return prompter_.queue(os::ScriptedAnswer::press(a));
       fail("unknown answer '" + arg + "'");
     } else if (v == "answer-text") {
-      prompter_.queueText(arg);
+      prompter_.queue(os::ScriptedAnswer::type(arg));
     } else if (v == "answer-cancel") {
-      prompter_.queueCancel();
+      prompter_.queue(os::ScriptedAnswer::cancel());
     } else if (v == "expect" || v == "expect-not") {
       bool found = output_.find(arg) != std::string::npos;
       if (v == "expect" && !found) fail("expected output \"" + arg + "\" not seen");

@@ -1,0 +1,1 @@
+dv_fuzz(ini_fuzz ini_fuzz.cpp dvos)

@@ -1,0 +1,103 @@
+#include "library/bar_state.h"
+
+#include <set>
+#include <string_view>
+
+#include "library/settings_keys.h"
+#include "library/settings_values.h"
+
+namespace settings {
+
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// A frame has a few dozen bars of a dozen keys each; a file with far more was not written
+// by one, and each stale section costs a rewrite of the file when the layout is saved.
+constexpr std::size_t kMaxSections = 256;
+constexpr std::size_t kMaxKeysPerSection = 256;
+
+bool hasLineBreak(std::string_view s) {
+  return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+bool isStorableSection(std::string_view name) {
+  return !name.empty() && name == trim(name) && !hasLineBreak(name) &&
+         name.find(']') == std::string_view::npos;
+}
+
+bool isStorableKey(std::string_view key) {
+  return !key.empty() && key == trim(key) && !hasLineBreak(key) &&
+         key.find('=') == std::string_view::npos && key.front() != ';' && key.front() != '[';
+}
+
+}  // namespace
+
+BarStateLayout readBarState(const os::IniFile& ini) {
+  BarStateLayout layout;
+  std::set<std::string> seenSections;
+  const std::string prefix = lowered(kBarStatePrefix);
+  ProfileSection* current = nullptr;
+  std::set<std::string> seenKeys;
+  for (const std::string& raw : ini.lines()) {
+    const std::string_view line = trim(raw);
+    if (line.starts_with('[') && line.find(']') != std::string_view::npos) {
+      current = nullptr;
+      const std::string_view name = trim(line.substr(1, line.find(']') - 1));
+      const std::string key = lowered(name);
+      if (!key.starts_with(prefix) || key.size() == prefix.size()) continue;
+      // A repeated section is invisible to the profile reader, so it is to us.
+      if (seenSections.size() == kMaxSections || !seenSections.insert(key).second) continue;
+      current = &layout[std::string(name.substr(prefix.size()))];
+      seenKeys.clear();
+      continue;
+    }
+    if (!current || line.starts_with(';')) continue;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = trim(line.substr(0, equals));
+    if (key.empty() || current->size() == kMaxKeysPerSection) continue;
+    if (!seenKeys.insert(lowered(key)).second) continue;
+    current->emplace(std::string(key), std::string(trim(line.substr(equals + 1))));
+  }
+  std::erase_if(layout, [](const auto& entry) { return entry.second.empty(); });
+  return layout;
+}
+
+bool writeBarState(os::IniFile& ini, const BarStateLayout& layout) {
+  for (const auto& [name, keys] : layout) {
+    if (!isStorableSection(name)) return false;
+    for (const auto& entry : keys) {
+      if (!isStorableKey(entry.first)) return false;
+    }
+  }
+  // Emptying each old section drops the keys the new layout lacks in one rewrite each.
+  const std::string prefix(kBarStatePrefix);
+  for (const auto& entry : readBarState(ini)) {
+    if (!ini.emptySection(prefix + entry.first)) return false;
+  }
+  for (const auto& [name, keys] : layout) {
+    for (const auto& [key, value] : keys) {
+      if (!ini.write(prefix + name, key, singleLine(value))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace settings

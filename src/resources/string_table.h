@@ -20,7 +20,8 @@ class StringTable {
  public:
   // Parses a table file. nullopt when the file is missing, unreadable or not a string table.
   static std::optional<StringTable> loadFile(const std::filesystem::path& path);
-  // Parses a table from the text of a table file.
+  // Parses a table from the text of a table file. A line that is not a well-formed entry is
+  // skipped; nullopt only when the header line or the language line is missing or wrong.
   static std::optional<StringTable> parse(std::string_view text);
   // The Simplified Chinese table the module carries.
   static const StringTable& builtIn();

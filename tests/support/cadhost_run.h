@@ -25,7 +25,9 @@ struct HostRun {
 inline HostRun runCadhost(const std::string& script, const std::filesystem::path& home) {
   std::filesystem::path file = home / "test.scr";
   std::ofstream(file) << script;
-  std::string cmd = "DRAWVAULT_HOME='" + home.string() + "' QT_QPA_PLATFORM=offscreen '" +
+  // A Chinese-speaking user, as the library's users are, unless the settings say otherwise.
+  std::string cmd = "DRAWVAULT_HOME='" + home.string() +
+                    "' LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8 QT_QPA_PLATFORM=offscreen '" +
                     std::string(DV_BIN_DIR) + "/cadhost' --script '" + file.string() + "' 2>&1";
   HostRun run;
   FILE* p = popen(cmd.c_str(), "r");

@@ -17,6 +17,14 @@
 
 namespace {
 
+// The offscreen platform reports every window operation it cannot carry out; in a headless
+// run those notes are noise between the command-line lines.
+void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+  if (type == QtWarningMsg && msg.startsWith(QLatin1String("This plugin does not support"))) return;
+  if (type == QtWarningMsg && msg.startsWith(QLatin1String("QStandardPaths:"))) return;
+  std::cerr << qPrintable(qFormatLogMessage(type, ctx, msg)) << std::endl;
+}
+
 void usage() {
   std::cout << "usage: cadhost [--load MODULE]... [--command LINE]...\n"
                "       cadhost --script FILE   (FILE '-' reads standard input)\n";
@@ -52,6 +60,7 @@ int main(int argc, char** argv) {
   if (!script.empty()) {
     // Headless: the applications' windows exist and are driven, nothing is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietOffscreenNotes);
     QApplication app(argc, argv);
     Host::instance().newDocument();
     int rc;

@@ -1,0 +1,1 @@
+dv_fuzz(libdat_fuzz libdat_fuzz.cpp dvdrawing)

@@ -1,0 +1,103 @@
+#pragma once
+// The library registry: the user's shortcut directories and the library-server entries,
+// stored in the binary file "Lib.dat" beside the module.
+//
+// Texts are UTF-8 here and code page 936 on disk. Each text passes through a working buffer
+// of 300 bytes with its terminator, so on disk it holds at most 299 bytes: a longer text is
+// cut at a character boundary when it is read and when it is written, and a text ends at its
+// first NUL byte. Flags live only in memory; entries read from the file start with flags 0.
+//
+// The registry owns its entries. Pointers returned by the find and add helpers stay valid
+// until the next add, remove, clear or load. Not thread-safe; the library window's document
+// uses it from the main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ShortcutEntry {
+  std::uint32_t flags = 0;
+  std::uint16_t id = 0;
+  std::string alias;
+  std::string targetPath;
+  std::string thirdText;
+
+  bool operator==(const ShortcutEntry&) const = default;
+};
+
+// A library server: the same fields as a shortcut plus a fourth text. Its first text (the
+// alias field) is the path of the server's marker file "Lib.000".
+struct LibraryServerEntry {
+  std::uint32_t flags = 0;
+  std::uint16_t id = 0;
+  std::string alias;
+  std::string targetPath;
+  std::string thirdText;
+  std::string fourthText;
+
+  bool operator==(const LibraryServerEntry&) const = default;
+};
+
+class LibraryRegistry {
+ public:
+  // Bytes a text takes on disk at most: its working buffer less the terminator.
+  static constexpr std::size_t kMaxTextBytes = 299;
+  // Each list's count is a signed 16-bit number on disk.
+  static constexpr std::size_t kMaxEntries = 32767;
+  // Above the largest file save() can write (both lists full, every text 299 bytes, about
+  // 66 MiB); a larger file is not a registry and is not read.
+  static constexpr std::size_t kMaxFileBytes = 72 * 1024 * 1024;
+
+  // Empties the registry, remembers `path` for save() and reads the file. False, with an
+  // empty registry, when the file is missing, unreadable, too large, not a registry (its
+  // first four bytes differ from the magic) or damaged (it ends inside an entry, or holds a
+  // negative count or length): a half-read registry would be saved back truncated. The
+  // registry is not modified afterwards either way.
+  bool load(const std::filesystem::path& path);
+
+  // When modified, writes the registry to the path given to load(): to a temporary file
+  // beside it that then replaces it, so a failed save leaves the previous file as it was.
+  // True when not modified (nothing is written) or when written, which clears the modified
+  // flag; false when the file could not be written (the registry stays modified).
+  bool save();
+
+  // The file image save() writes.
+  std::string serialize() const;
+
+  const std::filesystem::path& path() const { return path_; }
+  bool isModified() const { return modified_; }
+  // For callers that change an entry in place through a pointer from a find helper.
+  void setModified(bool modified = true) { modified_ = modified; }
+
+  const std::vector<ShortcutEntry>& shortcuts() const { return shortcuts_; }
+  const std::vector<LibraryServerEntry>& servers() const { return servers_; }
+
+  // One more than the largest id of any entry (1 for an empty registry). When the largest
+  // is 65535, the smallest id no entry uses, so a new id never repeats one in use.
+  std::uint16_t nextFreeId() const;
+
+  // Appends the entry and marks the registry modified. nullptr when the list is full.
+  ShortcutEntry* addShortcut(ShortcutEntry entry);
+  LibraryServerEntry* addServer(LibraryServerEntry entry);
+
+  // The first entry with `id`, or nullptr.
+  ShortcutEntry* findShortcut(std::uint16_t id);
+  const ShortcutEntry* findShortcut(std::uint16_t id) const;
+  LibraryServerEntry* findServer(std::uint16_t id);
+  const LibraryServerEntry* findServer(std::uint16_t id) const;
+
+  // Removes the first entry with `id` and marks the registry modified. False when none has it.
+  bool removeShortcut(std::uint16_t id);
+  bool removeServer(std::uint16_t id);
+
+  // Empties both lists and marks the registry modified when it held entries.
+  void clear();
+
+ private:
+  std::filesystem::path path_;
+  std::vector<ShortcutEntry> shortcuts_;
+  std::vector<LibraryServerEntry> servers_;
+  bool modified_ = false;
+};

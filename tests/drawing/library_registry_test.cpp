@@ -1,0 +1,379 @@
+// The library registry file "Lib.dat": its exact bytes, round trips, and damaged files.
+
+#include "drawing/library_registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Builds file images by hand, independently of the writer under test.
+class RawFile {
+ public:
+  RawFile& bytes(std::string_view b) {
+    data_ += b;
+    return *this;
+  }
+  RawFile& u16(unsigned v) {
+    data_ += static_cast<char>(v & 0xFF);
+    data_ += static_cast<char>((v >> 8) & 0xFF);
+    return *this;
+  }
+  RawFile& text(std::string_view b) { return u16(static_cast<unsigned>(b.size())).bytes(b); }
+  RawFile& header(std::string_view magic = std::string_view("KBX\0", 4)) {
+    return bytes(magic).bytes(std::string("\0\0\0\0\1\0\0\0", 8)).bytes(std::string(16, '\0'));
+  }
+  RawFile& trailer() { return bytes(std::string(64, '\0')); }
+  const std::string& str() const { return data_; }
+
+ private:
+  std::string data_;
+};
+
+// Two shortcuts and one server, with the offset where the entries end (the trailer starts).
+struct SampleFile {
+  std::string bytes;
+  std::size_t entriesEnd = 0;
+};
+
+SampleFile sampleFile() {
+  RawFile f;
+  f.header().u16(2);
+  f.u16(3).text("Pumps").text("C:\\Lib\\Pumps").text("");
+  f.u16(9).text("\xB5\xE7\xC6\xF8").text("D:\\\xCD\xBC\xBF\xE2").text("note");  // 电气, D:\图库
+  f.u16(1).u16(4).text("\\\\srv\\Lib.000").text("").text("x").text("fourth");
+  SampleFile sample{f.str(), f.str().size()};
+  sample.bytes += std::string(64, '\0');
+  return sample;
+}
+
+std::vector<ShortcutEntry> sampleShortcuts() {
+  return {{0, 3, "Pumps", "C:\\Lib\\Pumps", ""}, {0, 9, "电气", "D:\\图库", "note"}};
+}
+
+class LibraryRegistryTest : public ::testing::Test {
+ protected:
+  fs::path libDat() const { return dir_ / "Lib.dat"; }
+
+  // A registry bound to Lib.dat in the test folder (the file need not exist).
+  LibraryRegistry boundRegistry() {
+    LibraryRegistry registry;
+    registry.load(libDat());
+    return registry;
+  }
+
+  dvtest::TempDir dir_;
+};
+
+TEST_F(LibraryRegistryTest, EmptyRegistryIsNinetySixExactBytes) {
+  LibraryRegistry registry = boundRegistry();
+  registry.setModified();
+  ASSERT_TRUE(registry.save());
+
+  std::string expected("KBX\0", 4);
+  expected += std::string("\0\0\0\0", 4);    // 0
+  expected += std::string("\1\0\0\0", 4);    // 1
+  expected += std::string(16, '\0');         // reserved
+  expected += std::string("\0\0\0\0", 4);    // two empty counts
+  expected += std::string(64, '\0');         // trailer
+  ASSERT_EQ(expected.size(), 96u);
+  EXPECT_EQ(readAll(libDat()), expected);
+}
+
+TEST_F(LibraryRegistryTest, ShortcutEntryIsWrittenWithLengthsAndNoTerminators) {
+  LibraryRegistry registry = boundRegistry();
+  ASSERT_NE(registry.addShortcut({0xFF00, 3, "Pumps", "C:\\Lib\\Pumps", ""}), nullptr);
+  ASSERT_TRUE(registry.save());
+
+  const std::string file = readAll(libDat());
+  const std::string entry = RawFile().u16(3).text("Pumps").text("C:\\Lib\\Pumps").text("").str();
+  ASSERT_EQ(entry.size(), 2u + 2 + 5 + 2 + 12 + 2);
+  ASSERT_EQ(file.size(), 28u + 2 + entry.size() + 2 + 64);
+  EXPECT_EQ(file.substr(28, 2), std::string("\1\0", 2));
+  EXPECT_EQ(file.substr(30, entry.size()), entry);
+  EXPECT_EQ(file.substr(30 + entry.size(), 2), std::string("\0\0", 2));
+  EXPECT_EQ(file.substr(32 + entry.size()), std::string(64, '\0'));
+}
+
+TEST_F(LibraryRegistryTest, ReadsHandMadeFile) {
+  const SampleFile sample = sampleFile();
+  dir_.write("Lib.dat", sample.bytes);
+  LibraryRegistry registry;
+  ASSERT_TRUE(registry.load(libDat()));
+  EXPECT_EQ(registry.shortcuts(), sampleShortcuts());
+  EXPECT_EQ(registry.servers(),
+            (std::vector<LibraryServerEntry>{{0, 4, "\\\\srv\\Lib.000", "", "x", "fourth"}}));
+  EXPECT_FALSE(registry.isModified());
+}
+
+TEST_F(LibraryRegistryTest, RoundTripKeepsChineseTextsAsCodePage936OnDisk) {
+  LibraryRegistry registry = boundRegistry();
+  registry.addShortcut({0, 5, "电气开关", "D:\\图库\\电气", "备注"});
+  registry.addShortcut({0, 6, "", "", ""});
+  registry.addServer({0, 2, "\\\\服务器\\Lib.000", "目标", "三", "四"});
+  ASSERT_TRUE(registry.save());
+
+  const std::string file = readAll(libDat());
+  // 电气开关 in code page 936, preceded by its byte length.
+  EXPECT_NE(file.find(std::string("\x08\x00\xB5\xE7\xC6\xF8\xBF\xAA\xB9\xD8", 10)), std::string::npos);
+  EXPECT_EQ(file.find("电"), std::string::npos);  // no UTF-8 on disk
+
+  LibraryRegistry reread;
+  ASSERT_TRUE(reread.load(libDat()));
+  EXPECT_EQ(reread.shortcuts(), registry.shortcuts());
+  EXPECT_EQ(reread.servers(), registry.servers());
+}
+
+TEST_F(LibraryRegistryTest, FlagsAreNotStored) {
+  LibraryRegistry registry = boundRegistry();
+  registry.addShortcut({0xFF00, 1, "a", "b", ""});
+  registry.addShortcut({0x800, 2, "c", "d", ""});
+  registry.addServer({0x800, 3, "e", "f", "", ""});
+  ASSERT_TRUE(registry.save());
+
+  LibraryRegistry reread;
+  ASSERT_TRUE(reread.load(libDat()));
+  ASSERT_EQ(reread.shortcuts().size(), 2u);
+  for (const auto& e : reread.shortcuts()) EXPECT_EQ(e.flags, 0u);
+  EXPECT_EQ(reread.servers().at(0).flags, 0u);
+}
+
+TEST_F(LibraryRegistryTest, ForeignFileReadsEmptyAndIsReplacedAtTheNextModifiedSave) {
+  std::string foreign = sampleFile().bytes;
+  foreign[2] = 'Y';
+  dir_.write("Lib.dat", foreign);
+
+  LibraryRegistry registry;
+  EXPECT_FALSE(registry.load(libDat()));
+  EXPECT_TRUE(registry.shortcuts().empty());
+  EXPECT_TRUE(registry.servers().empty());
+
+  ASSERT_TRUE(registry.save());  // not modified: the foreign file stays
+  EXPECT_EQ(readAll(libDat()), foreign);
+
+  registry.addShortcut({0, registry.nextFreeId(), "Pumps", "C:\\Lib\\Pumps", ""});
+  ASSERT_TRUE(registry.save());
+  LibraryRegistry reread;
+  ASSERT_TRUE(reread.load(libDat()));
+  EXPECT_EQ(reread.shortcuts(), (std::vector<ShortcutEntry>{{0, 1, "Pumps", "C:\\Lib\\Pumps", ""}}));
+}
+
+TEST_F(LibraryRegistryTest, SaveWritesNothingUnlessModified) {
+  dir_.write("Lib.dat", sampleFile().bytes);
+  LibraryRegistry registry;
+  ASSERT_TRUE(registry.load(libDat()));
+  fs::remove(libDat());
+  EXPECT_TRUE(registry.save());
+  EXPECT_FALSE(fs::exists(libDat()));
+
+  registry.findShortcut(3)->flags = 0x800;  // in-place edits need setModified()
+  EXPECT_TRUE(registry.save());
+  EXPECT_FALSE(fs::exists(libDat()));
+
+  registry.setModified();
+  EXPECT_TRUE(registry.save());
+  EXPECT_TRUE(fs::exists(libDat()));
+  EXPECT_FALSE(registry.isModified());
+}
+
+TEST_F(LibraryRegistryTest, TruncatedFileReadsEmptyUntilAllEntriesArePresent) {
+  const SampleFile sample = sampleFile();
+  for (std::size_t length = 0; length <= sample.bytes.size(); ++length) {
+    dir_.write("Lib.dat", sample.bytes.substr(0, length));
+    LibraryRegistry registry;
+    const bool loaded = registry.load(libDat());
+    // The trailer is padding, so a file cut inside it has lost nothing.
+    EXPECT_EQ(loaded, length >= sample.entriesEnd) << length;
+    EXPECT_EQ(registry.shortcuts().size(), loaded ? 2u : 0u) << length;
+    EXPECT_EQ(registry.servers().size(), loaded ? 1u : 0u) << length;
+  }
+}
+
+TEST_F(LibraryRegistryTest, DamagedFilesReadEmpty) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty file", ""},
+      {"magic only", std::string("KBX\0", 4)},
+      {"binary garbage", std::string(4096, '\xA5')},
+      {"negative shortcut count", RawFile().header().u16(0x8000).u16(0).trailer().str()},
+      {"negative server count", RawFile().header().u16(0).u16(0xFFFF).trailer().str()},
+      {"count beyond the file", RawFile().header().u16(32767).u16(1).text("a").text("").text("").u16(0).trailer().str()},
+      {"server count beyond the file", RawFile().header().u16(0).u16(30000).trailer().str()},
+      {"negative text length", RawFile().header().u16(1).u16(1).u16(0xFFFE).text("").text("").u16(0).trailer().str()},
+      {"text length beyond the file", RawFile().header().u16(1).u16(1).u16(32767).bytes("abc").str()},
+      {"entry without its last text", RawFile().header().u16(1).u16(1).text("a").text("b").str()},
+  };
+  for (const auto& c : cases) {
+    dir_.write("Lib.dat", c.bytes);
+    LibraryRegistry registry;
+    EXPECT_FALSE(registry.load(libDat())) << c.what;
+    EXPECT_TRUE(registry.shortcuts().empty()) << c.what;
+    EXPECT_TRUE(registry.servers().empty()) << c.what;
+    EXPECT_FALSE(registry.isModified()) << c.what;
+  }
+}
+
+TEST_F(LibraryRegistryTest, MissingOrUnreadablePathReadsEmpty) {
+  LibraryRegistry registry;
+  EXPECT_FALSE(registry.load(dir_ / "missing.dat"));
+  EXPECT_FALSE(registry.load(dir_.path()));  // a directory
+  EXPECT_TRUE(registry.shortcuts().empty());
+  EXPECT_EQ(registry.path(), dir_.path());
+}
+
+TEST_F(LibraryRegistryTest, LoadReplacesEarlierEntries) {
+  dir_.write("Lib.dat", sampleFile().bytes);
+  LibraryRegistry registry;
+  registry.addShortcut({0, 70, "old", "old", ""});
+  ASSERT_TRUE(registry.load(libDat()));
+  EXPECT_EQ(registry.shortcuts(), sampleShortcuts());
+  EXPECT_FALSE(registry.isModified());
+  EXPECT_FALSE(registry.load(dir_ / "missing.dat"));
+  EXPECT_TRUE(registry.shortcuts().empty());
+}
+
+TEST_F(LibraryRegistryTest, LongTextsAreCutTo299BytesAtACharacterBoundary) {
+  LibraryRegistry registry = boundRegistry();
+  std::string chinese;
+  for (int i = 0; i < 200; ++i) chinese += "图";  // 400 bytes in code page 936
+  registry.addShortcut({0, 1, std::string(400, 'a'), chinese, "a" + chinese});
+  ASSERT_TRUE(registry.save());
+
+  LibraryRegistry reread;
+  ASSERT_TRUE(reread.load(libDat()));
+  const ShortcutEntry& e = reread.shortcuts().at(0);
+  EXPECT_EQ(e.alias, std::string(299, 'a'));
+  EXPECT_EQ(e.targetPath, chinese.substr(0, 149 * 3));  // 298 bytes: 299 would split a character
+  EXPECT_EQ(e.thirdText, "a" + chinese.substr(0, 149 * 3));
+}
+
+TEST_F(LibraryRegistryTest, OverlongTextOnDiskIsCutAndTheFollowingFieldsStillRead) {
+  const std::string longText(1000, 'p');
+  dir_.write("Lib.dat",
+             RawFile().header().u16(2).u16(1).text(longText).text("x").text("").u16(2).text("b").text("").text("")
+                 .u16(0).trailer().str());
+  LibraryRegistry registry;
+  ASSERT_TRUE(registry.load(libDat()));
+  ASSERT_EQ(registry.shortcuts().size(), 2u);
+  EXPECT_EQ(registry.shortcuts()[0].alias, std::string(299, 'p'));
+  EXPECT_EQ(registry.shortcuts()[0].targetPath, "x");
+  EXPECT_EQ(registry.shortcuts()[1].alias, "b");
+}
+
+TEST_F(LibraryRegistryTest, UndecodableBytesReadAsTheQuestionMarkASaveWrites) {
+  dir_.write("Lib.dat", RawFile().header().u16(1).u16(1).text("A\xFF" "B").text(std::string("ab\0cd", 5)).text("")
+                            .u16(0).trailer().str());
+  LibraryRegistry registry;
+  ASSERT_TRUE(registry.load(libDat()));
+  EXPECT_EQ(registry.shortcuts().at(0).alias, "A?B");
+  EXPECT_EQ(registry.shortcuts().at(0).targetPath, "ab");  // the buffer ended at its NUL
+
+  registry.setModified();
+  ASSERT_TRUE(registry.save());
+  LibraryRegistry reread;
+  ASSERT_TRUE(reread.load(libDat()));
+  EXPECT_EQ(reread.shortcuts(), registry.shortcuts());
+}
+
+TEST_F(LibraryRegistryTest, FailedSaveKeepsThePreviousFileAndStaysModified) {
+  // The target's folder is gone.
+  {
+    LibraryRegistry registry;
+    registry.load(dir_ / "gone" / "Lib.dat");
+    registry.addShortcut({0, 1, "a", "b", ""});
+    EXPECT_FALSE(registry.save());
+    EXPECT_TRUE(registry.isModified());
+  }
+  // The target is a directory holding a file: both stay, and no temporary file is left.
+  {
+    fs::create_directory(libDat());
+    dir_.write("Lib.dat/keep.txt", "keep");
+    LibraryRegistry registry = boundRegistry();
+    registry.addShortcut({0, 1, "a", "b", ""});
+    EXPECT_FALSE(registry.save());
+    EXPECT_TRUE(registry.isModified());
+    EXPECT_EQ(readAll(libDat() / "keep.txt"), "keep");
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(dir_.path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"Lib.dat"});
+  }
+}
+
+TEST_F(LibraryRegistryTest, SaveKeepsTheFilePermissions) {
+  dir_.write("Lib.dat", sampleFile().bytes);
+  fs::permissions(libDat(), fs::perms::owner_read | fs::perms::owner_write);
+  LibraryRegistry registry;
+  ASSERT_TRUE(registry.load(libDat()));
+  registry.setModified();
+  ASSERT_TRUE(registry.save());
+  EXPECT_EQ(fs::status(libDat()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(LibraryRegistryTest, NextFreeIdIsOneMoreThanTheLargestAndNeverWraps) {
+  LibraryRegistry registry;
+  EXPECT_EQ(registry.nextFreeId(), 1);
+  registry.addShortcut({0, 3, "", "", ""});
+  registry.addShortcut({0, 7, "", "", ""});
+  EXPECT_EQ(registry.nextFreeId(), 8);
+  registry.addServer({0, 20, "", "", "", ""});
+  EXPECT_EQ(registry.nextFreeId(), 21);
+  registry.addShortcut({0, 65535, "", "", ""});
+  registry.addShortcut({0, 1, "", "", ""});
+  EXPECT_EQ(registry.nextFreeId(), 2);
+}
+
+TEST_F(LibraryRegistryTest, AddFindRemoveKeepOrderAndMarkModified) {
+  LibraryRegistry registry;
+  registry.addShortcut({0, 1, "one", "", ""});
+  registry.addShortcut({0, 2, "two", "", ""});
+  registry.addShortcut({0, 3, "three", "", ""});
+  registry.addServer({0, 1, "server", "", "", ""});
+  EXPECT_TRUE(registry.isModified());
+
+  registry.setModified(false);
+  ASSERT_NE(registry.findShortcut(2), nullptr);
+  EXPECT_EQ(registry.findShortcut(2)->alias, "two");
+  EXPECT_EQ(registry.findShortcut(4), nullptr);
+  EXPECT_EQ(registry.findServer(1)->alias, "server");
+  EXPECT_FALSE(registry.removeShortcut(4));
+  EXPECT_FALSE(registry.isModified());
+
+  EXPECT_TRUE(registry.removeShortcut(2));
+  EXPECT_TRUE(registry.isModified());
+  ASSERT_EQ(registry.shortcuts().size(), 2u);
+  EXPECT_EQ(registry.shortcuts()[0].alias, "one");
+  EXPECT_EQ(registry.shortcuts()[1].alias, "three");
+  EXPECT_TRUE(registry.removeServer(1));
+  EXPECT_TRUE(registry.servers().empty());
+}
+
+TEST_F(LibraryRegistryTest, ListsStopAtTheLargestCountTheFileCanHold) {
+  LibraryRegistry registry = boundRegistry();
+  for (std::size_t i = 0; i < LibraryRegistry::kMaxEntries; ++i) {
+    ASSERT_NE(registry.addShortcut({0, static_cast<std::uint16_t>(i + 1), "", "", ""}), nullptr);
+  }
+  EXPECT_EQ(registry.addShortcut({0, 40000, "", "", ""}), nullptr);
+  ASSERT_TRUE(registry.save());
+  LibraryRegistry reread;
+  ASSERT_TRUE(reread.load(libDat()));
+  EXPECT_EQ(reread.shortcuts().size(), LibraryRegistry::kMaxEntries);
+  EXPECT_EQ(reread.nextFreeId(), 32768);
+}
+
+}  // namespace

@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -37,11 +36,35 @@ struct TextShape {
 };
 
 TextShape shapeOf(std::string_view text) {
-  static const std::regex placeholder(R"(%(%|[0-9]+|[-+ #0]*[0-9]*(\.[0-9]+)?(hh|h|ll|l|L)?[diouxXeEfgGcsp]))");
+  // printf conversions, "%%" and the "%1"-style name placeholders, in order.
   TextShape shape;
   const std::string s(text);
-  for (auto it = std::sregex_iterator(s.begin(), s.end(), placeholder); it != std::sregex_iterator(); ++it) {
-    shape.placeholders.push_back(it->str());
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%' || i + 1 >= s.size()) continue;
+    size_t j = i + 1;
+    if (s[j] == '%') {
+      shape.placeholders.push_back("%%");
+      i = j;
+      continue;
+    }
+    if (isDigit(s[j])) {
+      while (j < s.size() && isDigit(s[j])) ++j;
+      shape.placeholders.push_back(s.substr(i, j - i));
+      i = j - 1;
+      continue;
+    }
+    while (j < s.size() && std::string_view("-+ #0").find(s[j]) != std::string_view::npos) ++j;
+    while (j < s.size() && isDigit(s[j])) ++j;
+    if (j < s.size() && s[j] == '.') {
+      ++j;
+      while (j < s.size() && isDigit(s[j])) ++j;
+    }
+    while (j < s.size() && std::string_view("hlL").find(s[j]) != std::string_view::npos) ++j;
+    if (j < s.size() && std::string_view("diouxXeEfgGcsp").find(s[j]) != std::string_view::npos) {
+      shape.placeholders.push_back(s.substr(i, j - i + 1));
+      i = j;
+    }
   }
   shape.lineBreaks = std::count(s.begin(), s.end(), '\n');
   shape.tabs = std::count(s.begin(), s.end(), '\t');

@@ -37,11 +37,14 @@ std::string encodeText(std::string_view utf8) {
   return std::string(os::cutCp936Bytes(bytes, LibraryRegistry::kMaxTextBytes));
 }
 
-// A length of 0 is an empty text without bytes. A negative length is never written by this
-// format's writers, so it marks a damaged file rather than an empty text.
+// A length of 0 or less is an empty text without bytes, as the format has always been read.
 bool readText(LeReader& in, std::string& text) {
   std::int16_t length = 0;
-  if (!in.readI16(length) || length < 0) return false;
+  if (!in.readI16(length)) return false;
+  if (length <= 0) {
+    text.clear();
+    return true;
+  }
   std::string_view raw;
   if (!in.readBytes(static_cast<std::size_t>(length), raw)) return false;
   text = decodeText(raw);
@@ -55,10 +58,11 @@ void writeText(LeWriter& out, std::string_view utf8) {
 }
 
 // Reads a signed count and checks it against the bytes left before anything is allocated.
+// A negative count holds no entries, as the format has always been read.
 bool readCount(LeReader& in, std::size_t minEntryBytes, std::size_t& count) {
   std::int16_t raw = 0;
-  if (!in.readI16(raw) || raw < 0) return false;
-  count = static_cast<std::size_t>(raw);
+  if (!in.readI16(raw)) return false;
+  count = raw < 0 ? 0 : static_cast<std::size_t>(raw);
   return count * minEntryBytes <= in.remaining();
 }
 

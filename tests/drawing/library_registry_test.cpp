@@ -211,11 +211,8 @@ TEST_F(LibraryRegistryTest, DamagedFilesReadEmpty) {
       {"empty file", ""},
       {"magic only", std::string("KBX\0", 4)},
       {"binary garbage", std::string(4096, '\xA5')},
-      {"negative shortcut count", RawFile().header().u16(0x8000).u16(0).trailer().str()},
-      {"negative server count", RawFile().header().u16(0).u16(0xFFFF).trailer().str()},
       {"count beyond the file", RawFile().header().u16(32767).u16(1).text("a").text("").text("").u16(0).trailer().str()},
       {"server count beyond the file", RawFile().header().u16(0).u16(30000).trailer().str()},
-      {"negative text length", RawFile().header().u16(1).u16(1).u16(0xFFFE).text("").text("").u16(0).trailer().str()},
       {"text length beyond the file", RawFile().header().u16(1).u16(1).u16(32767).bytes("abc").str()},
       {"entry without its last text", RawFile().header().u16(1).u16(1).text("a").text("b").str()},
   };
@@ -227,6 +224,25 @@ TEST_F(LibraryRegistryTest, DamagedFilesReadEmpty) {
     EXPECT_TRUE(registry.servers().empty()) << c.what;
     EXPECT_FALSE(registry.isModified()) << c.what;
   }
+}
+
+TEST_F(LibraryRegistryTest, NegativeCountsAndLengthsReadAsNothing) {
+  // A negative count holds no entries and a negative length is an empty text without bytes.
+  dir_.write("Lib.dat", RawFile().header().u16(0x8000).u16(0xFFFF).trailer().str());
+  LibraryRegistry counts;
+  EXPECT_TRUE(counts.load(libDat()));
+  EXPECT_TRUE(counts.shortcuts().empty());
+  EXPECT_TRUE(counts.servers().empty());
+
+  dir_.write("Lib.dat",
+             RawFile().header().u16(1).u16(5).u16(0xFFFE).text("C:\\x").u16(0x8000).u16(0).trailer().str());
+  LibraryRegistry lengths;
+  ASSERT_TRUE(lengths.load(libDat()));
+  ASSERT_EQ(lengths.shortcuts().size(), 1u);
+  EXPECT_EQ(lengths.shortcuts()[0].id, 5);
+  EXPECT_EQ(lengths.shortcuts()[0].alias, "");
+  EXPECT_EQ(lengths.shortcuts()[0].targetPath, "C:\\x");
+  EXPECT_EQ(lengths.shortcuts()[0].thirdText, "");
 }
 
 TEST_F(LibraryRegistryTest, MissingOrUnreadablePathReadsEmpty) {

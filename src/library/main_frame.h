@@ -1,35 +1,103 @@
 #pragma once
-// The library window: the frame around the library tree and the item list.
+// The library window: the frame around the library tree and the item list, with menu 128,
+// the toolbar "标准", the status bar, the docking area and the tray icon.
 //
 // A top-level window made by the document template; it owns its document and deletes
 // itself when closed. It carries the marker value 0xEFFFF in its "userData" property so that
-// the QQ command can find an open library window instead of opening a second one.
+// the QQ command can find an open library window instead of opening a second one. It
+// restores its placement and the last folder from the settings store at construction and
+// writes them back when it closes. Main thread only.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <map>
 #include <memory>
 
+#include "library/tree_environment.h"
+#include "library/worker_control.h"
+
 class CZIRUdaDoc;
+class CDirTreeView;
+class CItemsListPlaceholder;
+class QActionGroup;
+class QLabel;
 class QSplitter;
+class QSystemTrayIcon;
+class QToolBar;
 
 class CMainFrame : public QMainWindow {
  public:
   static constexpr unsigned kMarker = 0xEFFFF;
   static constexpr const char* kMarkerProperty = "userData";
+  // Control bar ids the docking layout names.
+  static constexpr int kToolbarId = 59392;
+  static constexpr int kStatusBarId = 59393;
 
   explicit CMainFrame(std::unique_ptr<CZIRUdaDoc> doc);
+  // With the machine's folders given (tests give their own).
+  CMainFrame(std::unique_ptr<CZIRUdaDoc> doc, std::unique_ptr<library::TreeEnvironment> env);
   ~CMainFrame() override;
 
   CZIRUdaDoc& document() { return *doc_; }
+  CDirTreeView& tree() { return *tree_; }
+  CItemsListPlaceholder& list() { return *list_; }
+  QToolBar& toolbar() { return *toolbar_; }
+  // The action of a command id, or nullptr.
+  QAction* action(int id) const;
+
+  // The thumbnail worker the frame waits for (not owned; nullptr: none runs).
+  void setWorkerControl(library::WorkerControl* worker);
 
   // Runs a menu command by id later, from the event loop, as a posted command message.
   void postCommand(int id);
+  // Runs a command now, as a menu choice would.
+  void runCommand(int id);
+  // Brings the enabled and checked states of every command up to date.
+  void updateCommandStates();
+
+  // The tree pane's share of the frame width.
+  double paneRatio() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
-  void onCommand(int id);
+  void build();
+  void createActions();
+  void retranslate();
+  void buildMenuBar();
+  void buildToolbar();
+  void createTray();
+  void restorePlacement();
+  void restoreBarLayout();
+  void saveState();
+  void applyRatio();
+  void switchLanguage(std::uint16_t langId);
+  void setListStyle(std::uint32_t style);
+  void toggleShown();
+  bool workerHolds(int repostId);
+  QPoint popupPointFor(int id) const;
 
   std::unique_ptr<CZIRUdaDoc> doc_;
-  QSplitter* splitter_;
+  std::unique_ptr<library::TreeEnvironment> env_;
+  library::WorkerSlot worker_;
+  QSplitter* splitter_ = nullptr;
+  CDirTreeView* tree_ = nullptr;
+  CItemsListPlaceholder* list_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  QLabel* pathIndicator_ = nullptr;
+  QLabel* countIndicator_ = nullptr;
+  QSystemTrayIcon* tray_ = nullptr;
+  QActionGroup* viewGroup_ = nullptr;
+  QActionGroup* filterGroup_ = nullptr;
+  QActionGroup* languageGroup_ = nullptr;
+  std::map<int, QAction*> actions_;
+  double ratio_ = 0.4;
+  bool ratioApplied_ = false;
+  int fileFilter_ = 1;
+  std::uint32_t listStyle_ = 0;
+  bool preset_ = false;
+  Qt::WindowStates shownState_ = Qt::WindowNoState;
+  bool closing_ = false;
 };

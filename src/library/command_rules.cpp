@@ -1,0 +1,61 @@
+#include "library/command_rules.h"
+
+#include "library/command_ids.h"
+#include "library/tree_capabilities.h"
+
+namespace library {
+
+bool commandEnabled(int id, const CommandContext& ctx) {
+  using namespace cmd;
+  const bool tree = !ctx.listHasFocus;
+  switch (id) {
+    case kNewFolder:
+      return ctx.kind != kKindFavouritesRoot && ctx.kind != kKindShortcut && ctx.kind != kKindShortcutFolder &&
+             (ctx.treeCaps & cap::kNewFolder) && ctx.folderExists;
+    case kNewShortcut: return ctx.kind == kKindFavouritesRoot;
+    case kRedirect: return ctx.kind == kKindShortcut;
+    case kRename: return tree && (ctx.treeCaps & cap::kRename);
+    case kDelete: return tree && (ctx.treeCaps & cap::kDelete);
+    case kCommonFolders:
+    case kHistory:
+    case kExit:
+    case kToolbar:
+    case kStatusBar:
+    case kViewThumbnails:
+    case kViewSmallIcons:
+    case kViewList:
+    case kViewDetails:
+    case kFilterAll:
+    case kFilterDrawings:
+    case kRefresh:
+    case kRebuildTree:
+    case kSwitchPane:
+    case kUsePreset:
+    case kSimplifiedChinese:
+    case kTraditionalChinese:
+    case kEnglish:
+    case kHelpIndex:
+    case kHelpContents:
+    case kAbout:
+    case kTrayShowHide:
+    case kCancelDrop: return true;
+    case kUpOneLevel: return ctx.hasParent;
+    case kExplore: return ctx.folderExists;
+    case kMoveHere: return ctx.dragging && (ctx.draggedCaps & cap::kMove);
+    case kCopyHere: return ctx.dragging && (ctx.draggedCaps & cap::kCopy);
+    // Always disabled by design.
+    case kNewLibrary:
+    case kOpenInCad:
+    case kBlockBar:
+    case 32772:
+    case 32780:
+    case 32781:
+    case 32814:
+    case 32891: return false;
+    // Import, pack, transfer, the item list's commands, search, reports, export, the
+    // reactor and the option sheet come with their own parts of the window.
+    default: return false;
+  }
+}
+
+}  // namespace library

@@ -22,18 +22,14 @@
 #include "os/scripted_prompter.h"
 #include "tree_fixture.h"
 
+#include "support/qt_app.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using library::TreeNode;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "test_library_window";
-  static char* argv[] = {name, nullptr};
-  static QApplication instance(argc, argv);
-  return instance;
-}
+using dvtest::app;
 
 class FakeWorker : public library::WorkerControl {
  public:

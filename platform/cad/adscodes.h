@@ -31,12 +31,28 @@ constexpr short RTLONG = 5010;
 constexpr short RTVOID = 5014;
 constexpr short RTLB = 5016;
 constexpr short RTLE = 5017;
+constexpr short RTDOTE = 5018;
+constexpr short RTDXF0 = 5020;  // group code 0 in ads_buildlist, where 0 ends the list
 constexpr short RTNIL = 5019;
 constexpr short RTT = 5021;
 
 using ads_real = double;
 using ads_point = ads_real[3];
 using ads_name = std::int64_t[2];
+using ads_matrix = ads_real[4][4];
+
+// ads_initget flags.
+constexpr int RSG_NONULL = 1;    // no empty input
+constexpr int RSG_NONZERO = 2;   // no zero
+constexpr int RSG_NONEG = 4;     // no negative value
+constexpr int RSG_NOLIM = 8;
+constexpr int RSG_GETZ = 16;
+constexpr int RSG_DASH = 32;
+constexpr int RSG_2D = 64;
+constexpr int RSG_OTHER = 128;   // any text is accepted as a keyword
+
+// Longest text the get functions return, without its terminating zero.
+constexpr int kAdsMaxString = 132;
 
 union ads_u_val {
   ads_real rreal;

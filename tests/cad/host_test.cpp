@@ -54,7 +54,10 @@ TEST(HostSysVars, SetvarChecksTypeAndRestoresExactly) {
   EXPECT_EQ(ads_setvar("ACADVER", &text), RTERROR) << "read-only";
   EXPECT_EQ(ads_setvar("NOSUCHVAR", &zero), RTERROR);
   free(text.resval.rstring);
+  resbuf dimscale{};
+  ads_getvar("DIMSCALE", &dimscale);
   EXPECT_EQ(ads_setvar("DIMSCALE", &zero), RTNORM) << "an integer is accepted for a real";
+  ads_setvar("DIMSCALE", &dimscale);
   EXPECT_EQ(ads_setvar("FILEDIA", &saved), RTNORM);
   resbuf now{};
   ads_getvar("FILEDIA", &now);

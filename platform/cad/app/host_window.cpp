@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,9 +60,25 @@ HostWindow::HostWindow() {
   resize(1100, 760);
   updateTitle();
   Host::instance().setFrame(this);
+  Host::instance().setInputSource(this);
 }
 
-HostWindow::~HostWindow() { Host::instance().setFrame(nullptr); }
+HostWindow::~HostWindow() {
+  Host::instance().setInputSource(nullptr);
+  Host::instance().setFrame(nullptr);
+}
+
+InputEvent HostWindow::next(const InputRequest& request) {
+  if (waiting_) return InputEvent::make(InputEvent::End);  // never two prompts at once
+  statusBar()->showMessage(QString::fromStdString(request.prompt).trimmed());
+  QEventLoop loop;
+  waiting_ = &loop;
+  answer_.reset();
+  loop.exec();
+  waiting_ = nullptr;
+  statusBar()->showMessage(tr("Ready"));
+  return answer_.value_or(InputEvent::make(InputEvent::End));
+}
 
 void HostWindow::appendOutput(std::string_view text) {
   // Output arrives with leading line breaks, as on the host's command line.
@@ -86,7 +103,12 @@ bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == input_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     input_->clear();
-    Host::instance().cancel();
+    if (waiting_) {
+      answer_ = InputEvent::make(InputEvent::Cancel);
+      waiting_->quit();
+    } else {
+      Host::instance().cancel();
+    }
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
@@ -96,12 +118,18 @@ void HostWindow::closeEvent(QCloseEvent* event) {
   // Closing the host ends the session, whatever application windows are still open; the
   // applications are unloaded after the event loop ends.
   event->accept();
+  if (waiting_) waiting_->quit();  // the prompt ends without an answer
   QCoreApplication::quit();
 }
 
 void HostWindow::runLine() {
   QString line = input_->text();
   input_->clear();
+  if (waiting_) {
+    answer_ = line.isEmpty() ? InputEvent::make(InputEvent::Enter) : InputEvent::makeText(line.toStdString());
+    waiting_->quit();
+    return;
+  }
   Host::instance().execute(line.toStdString());
   updateTitle();
 }

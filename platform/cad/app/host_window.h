@@ -2,15 +2,20 @@
 // The host's main window: a drawing view and a docked command line.
 
 #include <QMainWindow>
+#include <optional>
 
 #include "cad/aced.h"
+#include "cad/host/input_source.h"
 
+class QEventLoop;
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace cadhost {
 
-class HostWindow : public QMainWindow, public AcadFrame {
+// Also the host's input source while it runs: a prompt waits in a local event loop until
+// the user types a line (Enter alone is Enter), presses Escape or closes the window.
+class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
  public:
   HostWindow();
   ~HostWindow() override;
@@ -18,6 +23,7 @@ class HostWindow : public QMainWindow, public AcadFrame {
   // Appends command-line output.
   void appendOutput(std::string_view text);
   void BringToFront() override;
+  InputEvent next(const InputRequest& request) override;
 
  protected:
   void modalStateChanged(bool modal) override;
@@ -30,6 +36,8 @@ class HostWindow : public QMainWindow, public AcadFrame {
 
   QPlainTextEdit* history_;
   QLineEdit* input_;
+  QEventLoop* waiting_ = nullptr;
+  std::optional<InputEvent> answer_;
 };
 
 }  // namespace cadhost

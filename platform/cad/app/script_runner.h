@@ -1,10 +1,9 @@
 #pragma once
 // Runs the host headless from a script, for tests and automation.
 //
-// A script is read line by line. Lines starting with '#' are comments; lines starting with
-// '@' are verbs of the runner; every other line is typed on the command line as a user would.
-// After each line the host's event loop runs until nothing is pending, so windows opened or
-// closed by a command have settled before the next line.
+// The script language (typed lines, @point, @drag, @enter, @esc, @type, @preselect,
+// @expect, @getvar ...) is the host's: see cad/host/script_session.h. The runner adds the
+// verbs that need the application around the host:
 //
 //   @load [PATH]            load an application (default: Vello14.arx beside cadhost)
 //   @unload NAME            unload an application
@@ -15,16 +14,16 @@
 //   @answer BUTTON          queue ok, cancel, yes, no or retry for the next question
 //   @answer-text TEXT       queue a text (for a text prompt or a picker)
 //   @answer-cancel          queue a cancelled text prompt or picker
-//   @expect TEXT            fail unless the output since the previous @expect contains TEXT
-//   @expect-not TEXT        fail if it does
 //   @windows                print a line for each visible top-level window
 //   @close-window TEXT      close the visible top-level window whose title contains TEXT
 //   @modal                  print whether the host frame is in its modal state
 //   @messages               print the message boxes shown so far
-//   @getvar NAME            print a system variable
 //   @wait MS                run the event loop for MS milliseconds
 //
-// The run fails (exit code 1) when an @expect fails or a question found no queued answer.
+// Loaded applications add verbs of their own (acedAddScriptVerb). After each line at the
+// command prompt the host's event loop runs until nothing is pending. The run fails (exit
+// code 1) on a failed @expect, an unknown verb, a prompt left waiting at the end, or a
+// question that found no queued answer.
 
 #include <istream>
 #include <string>

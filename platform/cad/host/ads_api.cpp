@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "cad/acdb.h"
@@ -11,11 +12,20 @@
 #include "cad/acrx.h"
 #include "cad/ads.h"
 #include "cad/host/host.h"
+#include "cad/host/command_arguments.h"
 
 using cadhost::Host;
 using cadhost::LispResult;
 
 // ---- result buffers ----
+
+namespace {
+// Whether a buffer of this type owns a text: RTSTR, and the text ranges of DXF group codes.
+bool holdsText(short t) {
+  return t == RTSTR || t == -4 || (t >= 0 && t <= 9) || (t >= 100 && t <= 109) || (t >= 300 && t <= 309) ||
+         (t >= 1000 && t <= 1009);
+}
+}  // namespace
 
 resbuf* ads_newrb(int type) {
   auto* rb = static_cast<resbuf*>(std::calloc(1, sizeof(resbuf)));
@@ -26,7 +36,7 @@ resbuf* ads_newrb(int type) {
 int ads_relrb(resbuf* rb) {
   while (rb) {
     resbuf* next = rb->rbnext;
-    if (rb->restype == RTSTR) std::free(rb->resval.rstring);
+    if (holdsText(rb->restype)) std::free(rb->resval.rstring);
     std::free(rb);
     rb = next;
   }
@@ -35,7 +45,7 @@ int ads_relrb(resbuf* rb) {
 
 void ads_setrbstr(resbuf* rb, const std::string& text) {
   if (!rb) return;
-  if (rb->restype == RTSTR) std::free(rb->resval.rstring);
+  if (holdsText(rb->restype)) std::free(rb->resval.rstring);
   rb->restype = RTSTR;
   rb->resval.rstring = static_cast<char*>(std::malloc(text.size() + 1));
   if (rb->resval.rstring) std::memcpy(rb->resval.rstring, text.c_str(), text.size() + 1);
@@ -151,17 +161,14 @@ int ads_printf(const char* format, ...) {
 }
 
 int ads_cmd(const resbuf* args) {
-  std::string line;
+  std::deque<cadhost::InputEvent> events;
   for (const resbuf* rb = args; rb && rb->restype != RTNONE; rb = rb->rbnext) {
-    if (!line.empty()) line += ' ';
-    if (rb->restype == RTSTR && rb->resval.rstring) line += rb->resval.rstring;
-    else if (rb->restype == RTSHORT) line += std::to_string(rb->resval.rint);
-    else if (rb->restype == RTLONG) line += std::to_string(rb->resval.rlong);
-    else if (rb->restype == RTREAL) line += std::to_string(rb->resval.rreal);
+    auto e = cadhost::commandArgument(rb->restype, rb->resval);
+    if (!e) return RTERROR;
+    events.push_back(std::move(*e));
   }
-  if (line.empty()) return RTERROR;
-  Host::instance().execute(line);
-  return RTNORM;
+  if (events.empty()) return RTNORM;
+  return Host::instance().command(std::move(events));
 }
 
 // ---- system variables ----

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cad/acdb.h"
+#include "cad/db/undo_journal.h"
 
 namespace cadhost {
 
@@ -18,7 +19,11 @@ struct LispFunction {
 
 class Document {
  public:
-  explicit Document(std::string name) : name_(std::move(name)), db_(std::make_unique<AcDbDatabase>(name_)) {}
+  explicit Document(std::string name) : name_(std::move(name)), db_(std::make_unique<AcDbDatabase>()) {
+    db_->setFileName(name_);
+    // The drawing the user works on keeps an undo journal; databases read from files do not.
+    db_->undoJournal().setEnabled(true);
+  }
 
   const std::string& name() const { return name_; }
   AcDbDatabase* database() { return db_.get(); }

@@ -1,5 +1,8 @@
 #include "cad/host/host.h"
 
+#include "cad/db/deep_cloner.h"
+#include "cad/host/editor.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -41,7 +44,14 @@ Host& Host::instance() {
   return host;
 }
 
-Host::Host() = default;
+Host::Host() : editor_(std::make_unique<EditorImpl>()) {
+  setDeepCloneListener(editor_.get());
+  sysvars_.setObserver([this](const std::string& name, const SysVarValue& old) { sysvarChanged(name, old); });
+  setUcs({}, {1, 0, 0}, {0, 1, 0});
+  registerBuiltinCommands(*this);
+}
+
+Host::~Host() { setDeepCloneListener(nullptr); }
 
 void Host::print(std::string_view text) {
   if (sink_) sink_(text);
@@ -49,46 +59,132 @@ void Host::print(std::string_view text) {
 
 void Host::setFrame(AcadFrame* frame) { frame_ = frame ? frame : &headlessFrame_; }
 
+void Host::sysvarChanged(const std::string& name, const SysVarValue& old) {
+  // Variables a command changes come back when the command is undone.
+  if (!current_) return;
+  current_->database()->undoJournal().sysvarChanged([this, name, old] { sysvars_.set(name, old); });
+}
+
 // ---- command line ----
 
 void Host::execute(std::string_view rawLine) {
   std::string line = trim(rawLine);
   if (line.empty()) return;
-  print("\nCommand: " + line);
-  if (line.front() == '(') {
-    std::string error;
-    auto call = readLispCall(line, &error);
-    if (!call) {
-      print("\n; error: " + error);
-      return;
-    }
-    runLisp(*call);
+  if (isActive()) {
+    // Typed while a command waits (from another window): runs when the host is idle again.
+    typed_.push_back(line);
     return;
   }
-  std::string name = line.substr(0, line.find_first_of(" \t"));
-  while (!name.empty() && (name.front() == '_' || name.front() == '.')) name.erase(0, 1);
-  runCommand(upper(name));
+  typeahead_ = line;
+  typeaheadPresent_ = true;
+  runTopLevel();
 }
 
-void Host::cancel() { print("\n*Cancel*"); }
+void Host::runTopLevel() {
+  while (typeaheadPresent_) {
+    std::string token = takeAnswer(InputRequest::Command);
+    if (token.empty()) continue;
+    print("\nCommand: " + token);
+    if (token.front() == '(') {
+      std::string error;
+      auto call = readLispCall(token, &error);
+      if (!call) {
+        print("\n; error: " + error);
+        continue;
+      }
+      runLisp(*call);
+      continue;
+    }
+    runCommand(token);
+  }
+}
+
+void Host::cancel() {
+  if (isActive()) {
+    postEscape();
+    return;
+  }
+  print("\n*Cancel*");
+}
 
 bool Host::runPending() {
-  if (typed_.empty()) return false;
+  if (typed_.empty() || isActive()) return false;
   auto lines = std::move(typed_);
   typed_.clear();
-  for (auto& l : lines) execute(l);
+  for (auto& l : lines) {
+    size_t start = 0;
+    // Text typed by a program may hold several lines.
+    while (start <= l.size()) {
+      size_t nl = l.find('\n', start);
+      execute(std::string_view(l).substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+      if (nl == std::string::npos) break;
+      start = nl + 1;
+    }
+  }
   return true;
 }
 
-void Host::runCommand(const std::string& name) {
+void Host::addBuiltin(const std::string& name, BuiltinCommand fn) { builtins_[upper(name)] = std::move(fn); }
+
+int Host::runCommand(std::string_view typed) {
+  std::string name(typed);
+  bool builtinFirst = false;
+  while (!name.empty() && (name.front() == '_' || name.front() == '.')) {
+    builtinFirst = builtinFirst || name.front() == '.';
+    name.erase(0, 1);
+  }
+  name = upper(name);
+  AcRxFunctionPtr appFn = nullptr;
+  std::string global = name;
   for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) {
     if (upper(it->globalName) == name || upper(it->localName) == name) {
-      AcRxFunctionPtr fn = it->fn;  // the command may change the stack
-      fn();
-      return;
+      appFn = it->fn;  // the command may change the stack
+      global = upper(it->globalName);
+      break;
     }
   }
-  print("\nUnknown command \"" + name + "\".  Press F1 for help.");
+  BuiltinCommand builtin;
+  if (auto it = builtins_.find(name); it != builtins_.end() && (builtinFirst || !appFn)) {
+    builtin = it->second;
+    appFn = nullptr;
+    global = name;
+  }
+  if (!appFn && !builtin) {
+    print("\nUnknown command \"" + name + "\".  Press F1 for help.");
+    return RTERROR;
+  }
+  if (current_) current_->database()->undoJournal().beginCommand();
+  editor_->commandWillStart(global);
+  ++commandDepth_;
+  int rc = RTNORM;
+  if (appFn) appFn();
+  else rc = builtin(*this);
+  --commandDepth_;
+  if (rc == RTCAN) editor_->commandCancelled(global);
+  else if (rc == RTERROR) editor_->commandFailed(global);
+  else editor_->commandEnded(global);
+  return rc;
+}
+
+int Host::command(std::deque<InputEvent> args) {
+  feeds_.push_back(std::move(args));
+  int rc = RTNORM;
+  while (!feeds_.back().empty()) {
+    InputEvent e = std::move(feeds_.back().front());
+    feeds_.back().pop_front();
+    if (e.kind == InputEvent::Enter || (e.kind == InputEvent::Text && trim(e.text).empty())) continue;
+    if (e.kind != InputEvent::Text || trim(e.text).front() == '(') {
+      print("\nInvalid command input.");
+      rc = RTERROR;
+      break;
+    }
+    std::string name = trim(e.text);
+    if (echoing()) print("\nCommand: " + name);
+    rc = runCommand(name);
+    if (rc == RTCAN || rc == RTERROR) break;
+  }
+  feeds_.pop_back();
+  return rc == RTCAN || rc == RTERROR ? rc : RTNORM;
 }
 
 void Host::runLisp(const LispCall& call) {
@@ -147,6 +243,19 @@ bool Host::runBuiltinLisp(const LispCall& call) {
     print("\n" + SysVars::format(*sysvars_.get(*arg)));
     return true;
   }
+  if (name == "COMMAND") {
+    // Each argument answers one prompt; nil (or "") is Enter.
+    std::deque<InputEvent> args;
+    for (const auto& a : call.args) {
+      if (auto s = std::get_if<std::string>(&a)) args.push_back(InputEvent::makeText(*s));
+      else if (auto i = std::get_if<int>(&a)) args.push_back(InputEvent::makeText(std::to_string(*i)));
+      else if (auto d = std::get_if<double>(&a)) args.push_back(InputEvent::makeText(SysVars::format(*d)));
+      else args.push_back(InputEvent::make(InputEvent::Enter));
+    }
+    command(std::move(args));
+    print("\nnil");
+    return true;
+  }
   return false;
 }
 
@@ -183,6 +292,47 @@ int Host::send(Module& module, AcRx::AppMsgCode msg) {
   return rc;
 }
 
+// ---- coordinates ----
+
+void Host::setUcs(const AcGePoint3d& origin, const AcGeVector3d& xdir, const AcGeVector3d& ydir) {
+  AcGeVector3d x = xdir.normal();
+  AcGeVector3d z = x.crossProduct(ydir).normal();
+  if (x.length() == 0 || z.length() == 0) return;
+  ucsOrigin_ = origin;
+  ucsX_ = x;
+  ucsY_ = z.crossProduct(x);
+  sysvars_.setInternal("UCSORG", Point3{origin.x, origin.y, origin.z});
+  sysvars_.setInternal("UCSXDIR", Point3{ucsX_.x, ucsX_.y, ucsX_.z});
+  sysvars_.setInternal("UCSYDIR", Point3{ucsY_.x, ucsY_.y, ucsY_.z});
+  sysvars_.setInternal("WORLDUCS", ucsToWorld().isIdentity(1e-12) ? 1 : 0);
+}
+
+AcGeMatrix3d Host::ucsToWorld() const {
+  AcGeVector3d z = ucsX_.crossProduct(ucsY_);
+  AcGeMatrix3d m;
+  const AcGeVector3d cols[3] = {ucsX_, ucsY_, z};
+  for (int c = 0; c < 3; ++c) {
+    m(0, c) = cols[c].x;
+    m(1, c) = cols[c].y;
+    m(2, c) = cols[c].z;
+  }
+  m(0, 3) = ucsOrigin_.x;
+  m(1, 3) = ucsOrigin_.y;
+  m(2, 3) = ucsOrigin_.z;
+  return m;
+}
+
+AcGeMatrix3d Host::worldToUcs() const {
+  AcGeMatrix3d to = ucsToWorld(), back;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) back(r, c) = to(c, r);
+  AcGePoint3d t = back.apply(ucsOrigin_);
+  back(0, 3) = -t.x;
+  back(1, 3) = -t.y;
+  back(2, 3) = -t.z;
+  return back;
+}
+
 // ---- drawings ----
 
 Document& Host::newDocument(std::string name) {
@@ -205,9 +355,13 @@ bool Host::closeCurrentDocument() {
 }
 
 Document* Host::currentDocument() { return current_; }
+AcDbDatabase* Host::currentDatabase() { return current_ ? current_->database() : nullptr; }
 
 void Host::makeCurrent(Document* doc) {
   current_ = doc;
+  // Selections belong to the drawing they were made in.
+  pickfirst_.clear();
+  previous_.clear();
   sysvars_.setInternal("DWGNAME", doc ? doc->name() : std::string());
 }
 
@@ -288,6 +442,7 @@ bool Host::unloadApplication(const std::string& nameOrPath) {
   if (left)
     print("\nWarning: \"" + module.name() + "\" left " + std::to_string(left) +
           " LISP function(s) defined.");
+  verbs_.removeOwnedBy(&module);
   modules_.erase(it);
   return true;
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The host: drawings, loaded applications, commands, LISP functions, system variables and
-// the command line.
+// The host: drawings, loaded applications, commands, LISP functions, system variables,
+// input, selection sets, the editor's reactors and the command line.
 //
 // One process-wide instance (Host::instance()), as the host is one per process. Everything
 // runs on the main thread. Output of the command line goes to the sink the host window or
-// the script runner installs.
+// the script runner installs; input comes from the installed InputSource.
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,15 +15,21 @@
 #include <string_view>
 #include <vector>
 
-#include "cad/acrx.h"
 #include "cad/aced.h"
+#include "cad/acrx.h"
 #include "cad/adscodes.h"
 #include "cad/host/document.h"
+#include "cad/host/input_source.h"
+#include "cad/host/keywords.h"
 #include "cad/host/lisp_reader.h"
 #include "cad/host/module.h"
+#include "cad/host/script_verbs.h"
+#include "cad/host/selection_sets.h"
 #include "cad/host/sysvars.h"
 
 namespace cadhost {
+
+class EditorImpl;
 
 // What a LISP function left as its result.
 struct LispResult {
@@ -34,6 +41,7 @@ struct LispResult {
 class Host : public AcEdCommandStack, public AcRxDynamicLinker {
  public:
   static Host& instance();
+  ~Host() override;
 
   using Sink = std::function<void(std::string_view)>;
   void setOutput(Sink sink) { sink_ = std::move(sink); }
@@ -43,21 +51,73 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   AcadFrame* frame() { return frame_; }
   void setFrame(AcadFrame* frame);  // not owned; nullptr restores the headless frame
 
-  // Command line: runs one line as the user typed it (a command name or a LISP call).
+  // ---- command line ----
+  // Runs a line as the user typed it: command names, their answers and LISP calls. A blank
+  // ends an answer as the space bar does, except where a prompt takes blanks.
   void execute(std::string_view line);
-  // Cancels what runs (the Escape key). Nothing runs asynchronously yet.
+  // Escape while nothing runs.
   void cancel();
   // Queues a line as if typed; runs it when the host is next idle (runPending()).
   void type(std::string line) { typed_.push_back(std::move(line)); }
   bool runPending();
+  // Escape from another window: cancels the prompt that waits, if any.
+  void postEscape();
+  // Runs one command by name (a leading "." forces the built-in one, "_" is ignored).
+  int runCommand(std::string_view typed);
+  // Runs commands from a program's argument list (ads_command); the arguments answer the
+  // prompts, further prompts read the user's input.
+  int command(std::deque<InputEvent> args);
+  // Built-in commands by upper-case name.
+  using BuiltinCommand = std::function<int(Host&)>;
+  void addBuiltin(const std::string& name, BuiltinCommand fn);
+  bool isActive() const { return commandDepth_ > 0 || inputDepth_ > 0; }
 
-  // Drawings.
+  // ---- input ----
+  void setInputSource(InputSource* source) { source_ = source; }  // not owned
+  InputSource* inputSource() const { return source_; }
+  // The next event for a prompt (program arguments first, then typed-ahead text, then the
+  // source). Text comes back one answer at a time.
+  InputEvent read(const InputRequest& request);
+  // Prints a prompt unless commands run quietly (CMDECHO 0 under a program).
+  void prompt(std::string_view text);
+  // ads_initget: bits 1 no empty input, 2 no zero, 4 no negative, 128 any text is a
+  // keyword; the keywords for the next request only.
+  void initget(int flags, std::string_view keywords);
+  // Result codes as ads_getxxx. Points are in the current UCS.
+  int getPoint(const AcGePoint3d* base, std::string_view prompt, AcGePoint3d& out);
+  int getReal(std::string_view prompt, double& out);
+  int getInt(std::string_view prompt, int& out);
+  int getString(bool blanks, std::string_view prompt, std::string& out);
+  int getKword(std::string_view prompt, std::string& out);
+  // Calls `moved` for every cursor position (and for the picked point).
+  int dragGen(std::string_view prompt, const std::function<void(const AcGePoint3d&)>& moved, AcGePoint3d& out);
+  const std::string& lastInput() const { return lastInput_; }
+
+  // ---- selection ----
+  SelectionSets& selectionSets() { return sets_; }
+  // Lets the user select objects (with an optional filter); the pre-selection is taken
+  // first when `usePickfirst`. RTNORM with something selected, RTNONE for nothing, RTCAN.
+  int selectObjects(const resbuf* filter, std::vector<AcDbObjectId>& out, bool usePickfirst);
+  // The same, answered by the blank-separated words of `answers` ("ALL", "L", "W 0,0 9,9").
+  int selectWith(const std::string& answers, std::vector<AcDbObjectId>& out);
+  std::vector<AcDbObjectId>& pickfirst() { return pickfirst_; }
+  std::vector<AcDbObjectId>& previous() { return previous_; }
+  // Entities of the current drawing's model space that pass the filter.
+  std::vector<AcDbObjectId> allEntities(const resbuf* filter = nullptr);
+
+  // ---- coordinates ----
+  AcGeMatrix3d ucsToWorld() const;
+  AcGeMatrix3d worldToUcs() const;
+  void setUcs(const AcGePoint3d& origin, const AcGeVector3d& xdir, const AcGeVector3d& ydir);
+
+  // ---- drawings ----
   Document& newDocument(std::string name = {});
   bool closeCurrentDocument();
   Document* currentDocument();
+  AcDbDatabase* currentDatabase();
   const std::vector<std::unique_ptr<Document>>& documents() const { return documents_; }
 
-  // Applications.
+  // ---- applications ----
   bool loadApplication(const std::filesystem::path& path);
   bool unloadApplication(const std::string& name);
   void unloadAll();
@@ -68,6 +128,8 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   LispResult invokeRaw(Module& module, short code, const std::vector<LispAtom>& args);
 
   SysVars& sysvars() { return sysvars_; }
+  EditorImpl& editor() { return *editor_; }
+  ScriptVerbs& scriptVerbs() { return verbs_; }
 
   // AcEdCommandStack
   bool addCommand(const std::string& group, const std::string& globalName,
@@ -92,13 +154,27 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
 
  private:
   Host();
-  void runCommand(const std::string& name);
   void runLisp(const LispCall& call);
   bool runBuiltinLisp(const LispCall& call);
   LispResult invoke(Module& module, short code, const std::vector<LispAtom>& args);
   void printLispResult(const LispResult& r);
   void makeCurrent(Document* doc);
   int send(Module& module, AcRx::AppMsgCode msg);
+  std::string takeAnswer(InputRequest::Kind kind);
+  bool echoing() const;
+  void runTopLevel();
+  void sysvarChanged(const std::string& name, const SysVarValue& old);
+
+  // The shared loop of the get functions.
+  enum class Want { Point, Real, Integer, Text, TextBlanks, Keyword, Drag };
+  struct Answer {
+    int rc = RTNONE;
+    AcGePoint3d point;
+    double real = 0;
+    int integer = 0;
+    std::string text;
+  };
+  Answer ask(Want want, std::string_view prompt, const std::function<void(const AcGePoint3d&)>* moved = nullptr);
 
   struct Command {
     std::string group, globalName, localName;
@@ -114,10 +190,32 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   std::vector<std::unique_ptr<Module>> modules_;
   std::map<std::string, int> hostModules_;  // host-internal modules by lower-cased name
   std::vector<Command> commands_;           // newest last; lookup from the end
+  std::map<std::string, BuiltinCommand> builtins_;
   std::vector<std::string> typed_;
   Invocation* invocation_ = nullptr;
   Module* receiving_ = nullptr;
   int untitled_ = 0;
+
+  InputSource* source_ = nullptr;
+  std::string typeahead_;
+  bool typeaheadPresent_ = false;
+  std::vector<std::deque<InputEvent>> feeds_;  // argument lists of running ads_command calls
+  bool cancelPending_ = false;
+  int inputDepth_ = 0;
+  int commandDepth_ = 0;
+  int initFlags_ = 0;
+  KeywordList initKeywords_;
+  std::string lastInput_;
+
+  SelectionSets sets_;
+  std::vector<AcDbObjectId> pickfirst_, previous_;
+  AcGePoint3d ucsOrigin_;
+  AcGeVector3d ucsX_{1, 0, 0}, ucsY_{0, 1, 0};
+  std::unique_ptr<EditorImpl> editor_;
+  ScriptVerbs verbs_;
 };
+
+// Registers the built-in commands (UNDO, INSERT, EXPLODE ...) with the host.
+void registerBuiltinCommands(Host& host);
 
 }  // namespace cadhost

@@ -25,6 +25,7 @@ std::optional<LispCall> readLispCall(std::string_view text, std::string* error) 
   if (i >= text.size() || text[i] != '(') return fail("malformed list");
   ++i;
   skipBlanks();
+  if (i >= text.size()) return fail("malformed list on input");
   LispCall call;
   size_t start = i;
   while (i < text.size() && !isDelimiter(text[i])) ++i;

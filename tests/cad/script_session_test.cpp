@@ -1,0 +1,77 @@
+// The script language of `cadhost --script`, run in-process: verbs added by applications,
+// input verbs, and the failures a run reports.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cad/acscript.h"
+#include "cad/ads.h"
+#include "cad/host/host.h"
+#include "cad/host/script_session.h"
+
+namespace {
+
+using cadhost::Host;
+
+struct Run {
+  int failures;
+};
+
+Run runScript(const std::string& text) {
+  std::istringstream in(text);
+  cadhost::ScriptSession session(in, "test");
+  return Run{session.run()};
+}
+
+class ScriptSession : public ::testing::Test {
+ protected:
+  void SetUp() override { Host::instance().newDocument("Script.dwg"); }
+  void TearDown() override { Host::instance().closeCurrentDocument(); }
+};
+
+TEST_F(ScriptSession, AVerbAnApplicationAddsDrivesItsWindowAsAUserWould) {
+  std::vector<std::string> seen;
+  ASSERT_TRUE(acedAddScriptVerb("select-folder", [&](const std::string& arg) {
+    seen.push_back(arg);
+    ads_printf("\nselected %s", arg.c_str());
+    return arg.empty() ? RTERROR : RTNORM;
+  }));
+  EXPECT_FALSE(acedAddScriptVerb("select-folder", [](const std::string&) { return RTNORM; })) << "taken";
+  EXPECT_FALSE(acedAddScriptVerb("expect", [](const std::string&) { return RTNORM; })) << "the language's own";
+  EXPECT_FALSE(acedAddScriptVerb("Bad Name", [](const std::string&) { return RTNORM; }));
+
+  EXPECT_EQ(runScript("@select-folder 库\\门 窗\n@expect selected 库\\门 窗\n").failures, 0);
+  EXPECT_EQ(seen, std::vector<std::string>{"库\\门 窗"});
+  EXPECT_EQ(runScript("@select-folder\n").failures, 1) << "a verb that reports failure fails the run";
+  EXPECT_TRUE(acedRemoveScriptVerb("select-folder"));
+  EXPECT_EQ(runScript("@select-folder x\n").failures, 1) << "gone";
+}
+
+TEST_F(ScriptSession, PromptsAreAnsweredByTheLinesAndVerbsThatFollow) {
+  const char* script =
+      "LINE\n"
+      "@point 0,0\n"
+      "@getvar CMDECHO\n"  // a verb between answers runs and the prompt keeps waiting
+      "10,0 10,10\n"
+      "@enter\n"
+      "@expect To point: 10,10\n"
+      "CIRCLE 5,5\n"
+      "@esc\n"
+      "@expect *Cancel*\n"
+      "@type (nosuch \"a b\")\n"
+      "@expect no function definition: NOSUCH\n";
+  EXPECT_EQ(runScript(script).failures, 0);
+  AcDbDatabase* db = Host::instance().currentDatabase();
+  EXPECT_EQ(Host::instance().allEntities().size(), 2u);
+  (void)db;
+}
+
+TEST_F(ScriptSession, UnknownVerbsAndPromptsLeftWaitingFailTheRun) {
+  EXPECT_EQ(runScript("@nosuch\n").failures, 1);
+  EXPECT_EQ(runScript("LINE 0,0\n").failures, 1) << "the script ends while \"To point:\" waits";
+  EXPECT_EQ(runScript("@point 1,2,3,4\n@drag 1,x\n").failures, 2);
+  EXPECT_EQ(runScript("@expect never printed\n").failures, 1);
+}
+
+}  // namespace

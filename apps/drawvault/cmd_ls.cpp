@@ -1,0 +1,102 @@
+// drawvault ls FOLDER: the folder's drawings as the item list sees them.
+#include <cstdio>
+#include <ctime>
+#include <iomanip>
+#include <iostream>
+
+#include "drawing/drawing_folder.h"
+#include "drawing/dwg_version.h"
+#include "subcommand.h"
+
+namespace {
+
+std::string jsonString(std::string_view s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string hex(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::string localTime(std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+
+int run(const std::vector<std::string>& args) {
+  std::string folder;
+  bool json = false;
+  ListOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--json") {
+      json = true;
+    } else if (args[i] == "--hidden") {
+      options.includeHidden = true;
+    } else if (args[i] == "--pattern" && i + 1 < args.size()) {
+      options.pattern = args[++i];
+    } else if (folder.empty() && !args[i].starts_with("--")) {
+      folder = args[i];
+    } else {
+      return dvtool::usageError("ls", "unexpected argument '" + args[i] + "'");
+    }
+  }
+  if (folder.empty()) return dvtool::usageError("ls", "no folder given");
+  std::vector<DrawingItem> items;
+  listFolder(folder, items, options);
+  if (json) {
+    std::cout << "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const DrawingItem& it = items[i];
+      std::cout << (i ? ",\n " : "\n ") << "{\"sequence\": " << it.sequence << ", \"blockName\": " << jsonString(it.blockName)
+                << ", \"fileName\": " << jsonString(it.fileName) << ", \"size\": " << it.fileSize
+                << ", \"modified\": " << it.modifiedTime << ", \"version\": " << it.version
+                << ", \"release\": " << jsonString(dwg::releaseName(it.version))
+                << ", \"headerData\": " << jsonString(hex(it.headerData)) << "}";
+    }
+    std::cout << (items.empty() ? "]\n" : "\n]\n");
+    return 0;
+  }
+  std::cout << std::left << std::setw(5) << "#" << std::setw(22) << "BLOCK" << std::setw(10) << "VERSION"
+            << std::setw(9) << "RELEASE" << std::setw(12) << "SIZE" << std::setw(21) << "MODIFIED" << "FILE\n";
+  for (const DrawingItem& it : items) {
+    // Padding counts bytes; names with Chinese characters shift the columns a little.
+    std::cout << std::left << std::setw(5) << it.sequence << std::setw(22) << it.blockName << std::setw(10)
+              << it.version << std::setw(9) << dwg::releaseName(it.version) << std::setw(12) << it.fileSize
+              << std::setw(21) << localTime(it.modifiedTime) << it.fileName << "\n";
+  }
+  std::cout << items.size() << " drawing(s)\n";
+  return 0;
+}
+
+const dvtool::Registration reg({"ls", "ls FOLDER [--json] [--hidden] [--pattern GLOB]",
+                                "list a folder's drawings with block names and versions", run});
+
+}  // namespace

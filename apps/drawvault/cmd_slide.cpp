@@ -1,0 +1,52 @@
+// drawvault slide FILE.sld -o OUT.png [--size WxH] [--background RRGGBB]: a slide drawn as
+// the thumbnails draw it.
+#include <QColor>
+#include <QImage>
+#include <cstdio>
+#include <iostream>
+
+#include "drawing/slide_view.h"
+#include "subcommand.h"
+
+namespace {
+
+int run(const std::vector<std::string>& args) {
+  std::string file, out;
+  int width = 150, height = 150;
+  QRgb background = qRgb(0, 0, 0);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) {
+      out = args[++i];
+    } else if (args[i] == "--size" && i + 1 < args.size()) {
+      char x = 0;
+      if (std::sscanf(args[++i].c_str(), "%d%c%d", &width, &x, &height) != 3 || x != 'x' || width <= 0 ||
+          height <= 0 || width > 8192 || height > 8192)
+        return dvtool::usageError("slide", "--size takes WxH, each 1 to 8192");
+    } else if (args[i] == "--background" && i + 1 < args.size()) {
+      const QColor c(QString::fromStdString("#" + args[++i]));
+      if (!c.isValid()) return dvtool::usageError("slide", "--background takes RRGGBB");
+      background = c.rgb();
+    } else if (file.empty()) {
+      file = args[i];
+    } else {
+      return dvtool::usageError("slide", "unexpected argument '" + args[i] + "'");
+    }
+  }
+  if (file.empty() || out.empty()) return dvtool::usageError("slide", "a slide and -o OUT are needed");
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(background);
+  if (!drawSlide(file, image)) {
+    std::cerr << "drawvault slide: " << file << ": no such file\n";
+    return 1;
+  }
+  if (!image.save(QString::fromStdString(out))) {
+    std::cerr << "drawvault slide: cannot write " << out << " (use .png or .bmp)\n";
+    return 1;
+  }
+  return 0;
+}
+
+const dvtool::Registration reg({"slide", "slide FILE.sld -o OUT.png [--size WxH] [--background RRGGBB]",
+                                "draw a slide file into an image", run});
+
+}  // namespace

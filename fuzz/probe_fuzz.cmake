@@ -1,0 +1,1 @@
+dv_fuzz(probe_fuzz probe_fuzz.cpp dvdrawing)

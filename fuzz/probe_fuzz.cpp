@@ -1,0 +1,36 @@
+// libFuzzer target for the drawing probe: the input is a drawing's bytes, read from memory.
+// Version, preview answer, directory, header data and the bitmap decode must stay inside
+// the input; the decoded picture must agree with its header.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "drawing/block_header_record.h"
+#include "drawing/dib_image.h"
+#include "drawing/drawing_file_reader.h"
+#include "drawing/drawing_folder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  DrawingFileReader reader(DrawingMessages::silent());
+  reader.openMemory(bytes);
+  reader.releaseName();
+  reader.previewStatus();
+  const std::string header = reader.readHeaderData();
+  if (header.size() > size) abort();
+  BlockHeaderRecord record;
+  record.setRaw(header);
+  record.blockName();
+  record.rename("Valve");
+  std::string metafile;
+  const QImage image = reader.previewBitmap(&metafile);
+  if (metafile.size() > size) abort();
+  if (!image.isNull() && (image.width() > kMaxDibSide || image.height() > kMaxDibSide)) abort();
+  DrawingItem item;
+  applyDrawingDetails(reader, item);
+  // The bytes as a bare bitmap entry too, so the decoder is reached without a directory.
+  decodeDib(bytes);
+  return 0;
+}

@@ -1,0 +1,1 @@
+dv_fuzz(slide_fuzz slide_fuzz.cpp dvdrawing)

@@ -1,0 +1,18 @@
+// libFuzzer target for the slide reader: the input is a slide file's bytes (the signature
+// is put in front when missing, so records are reached at once), drawn into a small image.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "drawing/slide_view.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (bytes.compare(0, SlideRecordReader::kSignature.size(), SlideRecordReader::kSignature) != 0)
+    bytes = std::string(SlideRecordReader::kSignature) + std::string(14, '\0') + bytes;
+  QImage image(64, 64, QImage::Format_RGB32);
+  image.fill(0);
+  drawSlideBytes(bytes, image);
+  return 0;
+}

@@ -1,0 +1,1 @@
+dv_fuzz(summary_fuzz summary_fuzz.cpp dvdrawing)

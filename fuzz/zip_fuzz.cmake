@@ -1,0 +1,1 @@
+dv_fuzz(zip_fuzz zip_fuzz.cpp dvpackages)

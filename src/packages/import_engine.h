@@ -1,0 +1,41 @@
+#pragma once
+// Importing a package into a library folder: the work behind the import command.
+//
+// Every entry is extracted below the target folder in directory order. Encrypted entries ask
+// for the password until one passes or the user cancels; a password that passed is kept for
+// the following entries. Existing files prompt Yes/No/Cancel. Names that would land outside
+// the target (absolute, drive letters, "..") are refused with a message and not counted.
+// Questions and messages go through the process-wide prompter; call from the main thread.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pkg {
+
+struct ImportResult {
+  bool opened = false;     // the package could be opened
+  bool failed = false;     // an entry could not be extracted: no success message
+  bool cancelled = false;  // a password prompt or an overwrite question was cancelled
+  int files = 0;           // files extracted (the count reported)
+  int refused = 0;         // entries refused for their names
+  // Top-level folders of the package, sorted ignoring case, and full paths of its top-level
+  // files: what the tree and the list show afterwards.
+  std::vector<std::string> topFolders;
+  std::vector<std::filesystem::path> topFiles;
+  // The folder to select in the tree: the only top-level folder, when files were extracted.
+  std::filesystem::path folderToSelect;
+  // When no folder is selected: the top-level files for the item list to show and select.
+  std::vector<std::filesystem::path> filesToShow;
+};
+
+// `password` is the one tried first on encrypted entries (the command starts with none).
+ImportResult importPackage(const std::filesystem::path& archive, const std::filesystem::path& target,
+                           const std::string& password = {});
+
+// importPackage, then "成功导入 %d 个文件。" unless the package could not be opened or an
+// entry failed.
+ImportResult runImportCommand(const std::filesystem::path& archive, const std::filesystem::path& target,
+                              const std::string& password = {});
+
+}  // namespace pkg

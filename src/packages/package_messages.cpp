@@ -1,0 +1,50 @@
+#include "packages/package_messages.h"
+
+#include <cstdio>
+
+#include "library/settings_store.h"
+#include "packages/package_texts.h"
+
+namespace pkg {
+
+std::string replaceArg(std::string_view text, std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '1') {
+      out += value;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string formatCount(std::string_view format, int count) {
+  const auto at = format.find("%d");
+  if (at == std::string_view::npos) return std::string(format);
+  return std::string(format.substr(0, at)) + std::to_string(count) + std::string(format.substr(at + 2));
+}
+
+os::Answer showMessage(int stringId, const std::string& text, os::Icon icon, os::Buttons buttons) {
+  os::Message m;
+  m.stringId = stringId;
+  m.text = text;
+  m.title = settingsStore().loadString(pkgtext::kProductName);
+  m.icon = icon;
+  m.buttons = buttons;
+  return os::prompter().message(m);
+}
+
+void showInternalError() {
+  showMessage(pkgtext::kInternalError, settingsStore().loadString(pkgtext::kInternalError), os::Icon::Error);
+}
+
+void showInternalErrorAt(int line, const char* sourceName) {
+  const std::string head = settingsStore().loadString(pkgtext::kInternalError);
+  char buffer[1024];
+  std::snprintf(buffer, sizeof buffer, pkgtext::kErrorLine, head.c_str(), line, sourceName);
+  showMessage(pkgtext::kInternalError, buffer, os::Icon::Error);
+}
+
+}  // namespace pkg

@@ -1,0 +1,154 @@
+// Importing packages into a library folder.
+#include "packages/import_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "os/scripted_prompter.h"
+#include "packages/archive_fixture.h"
+#include "packages/package_password.h"
+#include "packages/zip_builder.h"
+
+namespace {
+
+using dvtest::RawEntry;
+
+class ImportEngineTest : public dvtest::ArchiveTest {
+ protected:
+  void SetUp() override { pkg::sharedPassword().clear(); }
+  std::filesystem::path target() const { return dir_ / "lib" / "Target"; }
+
+  // name -> data ("<dir>" for a directory entry); per-entry passwords when given.
+  void makePackage(const std::vector<std::pair<std::string, std::string>>& files,
+                   const std::vector<std::string>& passwords = {}) {
+    CMyZipArchive a;
+    ASSERT_TRUE(a.Open(zipPath(), CMyZipArchive::zipCreate));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      a.SetPassword(i < passwords.size() ? passwords[i] : "");
+      CZipFileHeader h;
+      h.name = files[i].first;
+      if (files[i].second == "<dir>") {
+        h.externalAttributes = 0x10;
+        ASSERT_TRUE(a.OpenNewFile(h));
+        ASSERT_TRUE(a.CloseNewFile());
+      } else {
+        ASSERT_TRUE(a.AddPreparedFile(h, prepareBytes(files[i].second, -1), -1));
+      }
+    }
+    ASSERT_TRUE(a.Close());
+  }
+  std::string lastMessage() const {
+    return prompter_.records().empty() ? std::string() : prompter_.records().back().text;
+  }
+
+  os::ScriptedPrompter prompter_;
+  os::ScopedPrompter scoped_{prompter_};
+};
+
+TEST_F(ImportEngineTest, OneTopFolderIsSelected) {
+  makePackage({{"Pumps\\a.dwg", "a"}, {"Pumps\\Valves", "<dir>"}, {"Pumps\\Valves\\b.dwg", "b"}});
+  const auto r = pkg::runImportCommand(zipPath(), target());
+  EXPECT_EQ(r.files, 2);
+  EXPECT_EQ(dvtest::readBytes(target() / "Pumps" / "Valves" / "b.dwg"), "b");
+  EXPECT_EQ(r.topFolders, (std::vector<std::string>{"Pumps"}));
+  EXPECT_EQ(r.folderToSelect, target() / "Pumps");
+  EXPECT_TRUE(r.filesToShow.empty());
+  EXPECT_EQ(lastMessage(), "成功导入 2 个文件。");
+}
+
+TEST_F(ImportEngineTest, TwoTopFoldersLeaveTheTargetSelectedAndListNoFiles) {
+  makePackage({{"b\\x.dwg", "1"}, {"A\\y.dwg", "2"}});
+  const auto r = pkg::importPackage(zipPath(), target());
+  EXPECT_EQ(r.topFolders, (std::vector<std::string>{"A", "b"}));
+  EXPECT_TRUE(r.folderToSelect.empty());
+  EXPECT_TRUE(r.filesToShow.empty());
+}
+
+TEST_F(ImportEngineTest, TopLevelFilesAreHandedToTheList) {
+  makePackage({{"a.dwg", "1"}, {"a.sld", "2"}});
+  const auto r = pkg::importPackage(zipPath(), target());
+  EXPECT_EQ(r.filesToShow, (std::vector<std::filesystem::path>{target() / "a.dwg", target() / "a.sld"}));
+}
+
+TEST_F(ImportEngineTest, OverwriteYesNoAndCancelKeepTheCount) {
+  makePackage({{"a.dwg", "new a"}, {"b.dwg", "new b"}, {"c.dwg", "new c"}});
+  dvtest::writeBytes(target() / "a.dwg", "old a");
+  dvtest::writeBytes(target() / "b.dwg", "old b");
+  dvtest::writeBytes(target() / "c.dwg", "old c");
+  prompter_.queue(os::ScriptedAnswer::press(os::Answer::Yes));
+  prompter_.queue(os::ScriptedAnswer::press(os::Answer::No));
+  prompter_.queue(os::ScriptedAnswer::press(os::Answer::Cancel));
+  const auto r = pkg::runImportCommand(zipPath(), target());
+  EXPECT_EQ(dvtest::readBytes(target() / "a.dwg"), "new a");
+  EXPECT_EQ(dvtest::readBytes(target() / "b.dwg"), "old b");
+  EXPECT_EQ(dvtest::readBytes(target() / "c.dwg"), "old c");
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.files, 1);
+  EXPECT_EQ(prompter_.records()[0].stringId, 61361);
+  EXPECT_NE(prompter_.records()[0].text.find("'a.dwg'"), std::string::npos);
+  EXPECT_EQ(lastMessage(), "成功导入 1 个文件。");
+}
+
+TEST_F(ImportEngineTest, CancelAtTheFirstQuestionStillReportsZero) {
+  makePackage({{"a.dwg", "new"}});
+  dvtest::writeBytes(target() / "a.dwg", "old");
+  prompter_.queue(os::ScriptedAnswer::press(os::Answer::Cancel));
+  EXPECT_EQ(pkg::runImportCommand(zipPath(), target()).files, 0);
+  EXPECT_EQ(lastMessage(), "成功导入 0 个文件。");
+}
+
+TEST_F(ImportEngineTest, PasswordIsAskedOnceAndKeptForLaterEntries) {
+  makePackage({{"a.dwg", "1"}, {"b.dwg", "2"}, {"c.dwg", "3"}}, {"pw", "pw", "other"});
+  prompter_.queue(os::ScriptedAnswer::type("wrong"));
+  prompter_.queue(os::ScriptedAnswer::type("pw"));
+  prompter_.queue(os::ScriptedAnswer::type("other"));
+  const auto r = pkg::runImportCommand(zipPath(), target());
+  EXPECT_EQ(r.files, 3);
+  EXPECT_EQ(prompter_.records().size(), 4u) << "wrong, pw, other, then the success message";
+  EXPECT_EQ(dvtest::readBytes(target() / "c.dwg"), "3");
+}
+
+TEST_F(ImportEngineTest, CancelledPasswordStopsAndLeavesNoFile) {
+  makePackage({{"a.dwg", "plain"}, {"b.dwg", "secret"}}, {"", "pw"});
+  prompter_.queue(os::ScriptedAnswer::cancel());
+  const auto r = pkg::runImportCommand(zipPath(), target());
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.files, 1);
+  EXPECT_FALSE(std::filesystem::exists(target() / "b.dwg"));
+  EXPECT_EQ(lastMessage(), "成功导入 1 个文件。");
+}
+
+TEST_F(ImportEngineTest, NamesThatEscapeTheTargetAreRefusedAndNotCounted) {
+  dvtest::writeBytes(zipPath(), dvtest::buildZip({dvtest::raw("../escape.dwg", "x"), dvtest::raw("/abs.dwg", "x"),
+                                                  dvtest::raw("C:/drive.dwg", "x"), dvtest::raw("a/../../up.dwg", "x"),
+                                                  dvtest::raw("\\\\server\\share.dwg", "x"), dvtest::raw("ok.dwg", "fine")}));
+  const auto r = pkg::runImportCommand(zipPath(), target());
+  EXPECT_EQ(r.files, 1);
+  EXPECT_EQ(r.refused, 5);
+  EXPECT_EQ(dvtest::readBytes(target() / "ok.dwg"), "fine");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "lib" / "escape.dwg"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "lib" / "up.dwg"));
+  EXPECT_FALSE(std::filesystem::exists("/abs.dwg"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target()), {}), 1);
+  EXPECT_EQ(lastMessage(), "成功导入 1 个文件。");
+}
+
+TEST_F(ImportEngineTest, DirectoryEntriesOfTheOriginalPlatformImport) {
+  // No trailing separator, marked by the attribute only.
+  dvtest::writeBytes(zipPath(), dvtest::buildZip({dvtest::raw("Pumps/Empty", "", 0, 20, 0x10),
+                                                  dvtest::raw("Pumps/a.dwg", "a", 0, 20, 0x20)}));
+  const auto r = pkg::importPackage(zipPath(), target());
+  EXPECT_EQ(r.files, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(target() / "Pumps" / "Empty"));
+}
+
+TEST_F(ImportEngineTest, DamagedEntryEndsWithInternalErrorAndNoSuccessMessage) {
+  std::string bytes = dvtest::buildZip({dvtest::raw("a.dwg", "abc"), dvtest::raw("b.dwg", "def")});
+  bytes[30 + 5] = 'X';  // a.dwg's data no longer matches its CRC
+  dvtest::writeBytes(zipPath(), bytes);
+  const auto r = pkg::runImportCommand(zipPath(), target());
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(lastMessage(), "应用程序内部错误。");
+  EXPECT_FALSE(std::filesystem::exists(target() / "a.dwg"));
+}
+
+}  // namespace

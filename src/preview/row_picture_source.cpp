@@ -1,0 +1,70 @@
+#include "preview/row_picture_source.h"
+
+#include "drawing/drawing_file_reader.h"
+#include "packages/member_path.h"
+#include "preview/thumbnail_worker.h"
+
+namespace preview {
+
+namespace {
+
+std::string joinFolder(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+RowPictureSource::RowPictureSource(const std::string& folder, const ThumbnailStyle& style,
+                                   std::uint32_t options, std::string packagePassword)
+    : folder_(folder),
+      style_(style),
+      useSlides_((options & kOptionUseSlides) != 0),
+      packagePassword_(std::move(packagePassword)) {
+  if (auto member = parseMemberPath(folder)) {
+    inPackage_ = true;
+    innerFolder_ = member->entry;
+    while (!innerFolder_.empty() && (innerFolder_.front() == '\\' || innerFolder_.front() == '/'))
+      innerFolder_.erase(0, 1);
+    if (!innerFolder_.empty() && innerFolder_.back() != '\\' && innerFolder_.back() != '/')
+      innerFolder_ += '\\';
+    // A package that cannot be opened leaves every row without a drawing: placeholders.
+    package_.open(member->archive);
+  }
+}
+
+QImage RowPictureSource::picture(const DrawingItem& item) {
+  // Declared before the reader, which may point into it, so it outlives the reader.
+  std::optional<std::string> bytes;
+  DrawingFileReader reader(DrawingMessages::silent());
+  if (inPackage_) {
+    const std::string entry = innerFolder_ + item.fileName;
+    const std::string& password = item.packagePassword.empty() ? packagePassword_ : item.packagePassword;
+    bytes = package_.read(entry, password);
+    if (bytes) reader.openMemory(*bytes);
+    if (QImage p = composeThumbnail(reader.previewBitmap(), style_); !p.isNull()) return p;
+    if (useSlides_) {
+      const std::string slideEntry = DrawingFileReader::slideName(entry);
+      if (!slideEntry.empty()) {
+        if (auto slide = package_.read(slideEntry, password)) {
+          if (QImage p = slideThumbnailBytes(*slide, style_); !p.isNull()) return p;
+        }
+      }
+    }
+    return placeholderThumbnail(reader.releaseName(), style_);
+  }
+  const std::string path = joinFolder(folder_, item.fileName);
+  reader.open(path, OpenMode::ReadDenyWrite);
+  if (QImage p = composeThumbnail(reader.previewBitmap(), style_); !p.isNull()) return p;
+  if (useSlides_) {
+    const std::string slide = DrawingFileReader::slideName(path);
+    if (!slide.empty()) {
+      if (QImage p = slideThumbnail(slide, style_); !p.isNull()) return p;
+    }
+  }
+  return placeholderThumbnail(reader.releaseName(), style_);
+}
+
+}  // namespace preview

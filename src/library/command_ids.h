@@ -27,6 +27,7 @@ inline constexpr int kNewAndReplace = 32815;
 inline constexpr int kInsertReplace = 32816;
 inline constexpr int kReplaceByName = 32817;
 inline constexpr int kDesignSummary = 32819;
+inline constexpr int kClearSummary = 32820;
 inline constexpr int kTrayShowHide = 32821;
 inline constexpr int kExplore = 32833;
 inline constexpr int kOptions = 32834;

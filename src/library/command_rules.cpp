@@ -14,8 +14,13 @@ bool commandEnabled(int id, const CommandContext& ctx) {
              (ctx.treeCaps & cap::kNewFolder) && ctx.folderExists;
     case kNewShortcut: return ctx.kind == kKindFavouritesRoot;
     case kRedirect: return ctx.kind == kKindShortcut;
-    case kRename: return tree && (ctx.treeCaps & cap::kRename);
-    case kDelete: return tree && (ctx.treeCaps & cap::kDelete);
+    // With the list focused the list answers for itself: nothing selected is a message.
+    case kRename: return tree ? (ctx.treeCaps & cap::kRename) != 0 : ctx.listRows > 0;
+    case kDelete: return tree ? (ctx.treeCaps & cap::kDelete) != 0 : ctx.listRows > 0;
+    case kSelectAll:
+    case kInvertSelection: return ctx.listRows > 0;
+    case kProperties: return !tree && ctx.listRows > 0;
+    case kClearSummary: return !tree && ctx.listSelected > 0;
     case kCommonFolders:
     case kHistory:
     case kExit:

@@ -14,6 +14,8 @@ struct CommandContext {
   bool folderExists = false;    // its folder exists on disk
   bool hasParent = false;       // it is not a root
   bool listHasFocus = false;
+  int listRows = 0;             // rows of the item list
+  int listSelected = 0;         // rows selected in it
   bool dragging = false;
   std::uint32_t draggedCaps = 0;  // capabilities of a folder being dropped
 };

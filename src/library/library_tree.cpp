@@ -91,9 +91,49 @@ void LibraryTree::removeNode(TreeNode& node) {
 void LibraryTree::sortChildren(TreeNode& node) {
   // Shortcut directories keep the registry's order.
   if (node.root == TreeRoot::Favourites && node.depth == 0) return;
-  std::stable_sort(node.children.begin(), node.children.end(), [](const auto& a, const auto& b) {
+  // Folders first, then the packages among them, each by name.
+  std::stable_sort(node.children.begin(), node.children.end(), [&node](const auto& a, const auto& b) {
+    const bool pa = a->inPackage && !node.inPackage, pb = b->inPackage && !node.inPackage;
+    if (pa != pb) return pb;
     return compareIgnoreCase(a->text, b->text) < 0;
   });
+}
+
+bool LibraryTree::showsPackages() const { return packages_ && (options_ & kOptionShowPackages); }
+
+fs::path LibraryTree::fileSystemPath(const TreeNode& node) const {
+  if (node.inPackage) return fs::path(packageFolderPath(node.folder, node.packageFolder));
+  return node.folder;
+}
+
+void LibraryTree::addPackages(TreeNode& node, bool onlyMissing) {
+  if (!showsPackages() || node.inPackage || node.folder.empty()) return;
+  std::error_code ec;
+  fs::directory_iterator it(node.folder, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::directory_iterator() && node.children.size() < kMaxChildren; it.increment(ec)) {
+    std::error_code e2;
+    if (!it->is_regular_file(e2) || !visibleName(it->path().filename())) continue;
+    if (!packages_->isPackage(it->path())) continue;
+    std::string text = textOfName(it->path().filename());
+    if (onlyMissing && node.child(text)) continue;
+    TreeNode* child = addNode(&node, std::move(text), it->path(), node.root, false);
+    child->inPackage = true;
+    child->hasChildren = !packages_->subFolders(child->folder, "").empty();
+  }
+}
+
+void LibraryTree::enumeratePackage(TreeNode& node, bool onlyMissing) {
+  if (!packages_) return;
+  for (const std::string& name : packages_->subFolders(node.folder, node.packageFolder)) {
+    if (node.children.size() >= kMaxChildren) break;
+    if (onlyMissing && node.child(name)) continue;
+    TreeNode* child = addNode(&node, name, node.folder, node.root, false);
+    child->inPackage = true;
+    child->packageFolder = node.packageFolder + name + "\\";
+    child->hasChildren = !packages_->subFolders(child->folder, child->packageFolder).empty();
+  }
+  node.hasChildren = !node.children.empty();
+  sortChildren(node);
 }
 
 bool LibraryTree::visibleName(const fs::path& name) const {
@@ -108,12 +148,17 @@ bool LibraryTree::hasSubfolders(const fs::path& folder) const {
   for (; !ec && it != fs::directory_iterator() && looked < 4096; it.increment(ec), ++looked) {
     std::error_code e2;
     if (it->is_directory(e2) && visibleName(it->path().filename())) return true;
+    if (showsPackages() && it->is_regular_file(e2) && packages_->isPackage(it->path())) return true;
   }
   return false;
 }
 
 void LibraryTree::enumerateInto(TreeNode& node, bool onlyMissing) {
   if (node.folder.empty()) return;
+  if (node.inPackage) {
+    enumeratePackage(node, onlyMissing);
+    return;
+  }
   std::error_code ec;
   fs::directory_iterator it(node.folder, fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::directory_iterator() && node.children.size() < kMaxChildren; it.increment(ec)) {
@@ -126,6 +171,7 @@ void LibraryTree::enumerateInto(TreeNode& node, bool onlyMissing) {
     TreeNode* child = addNode(&node, std::move(text), it->path(), node.root, false);
     child->hasChildren = hasSubfolders(child->folder);
   }
+  addPackages(node, onlyMissing);
   node.hasChildren = !node.children.empty();
   sortChildren(node);
 }
@@ -213,6 +259,7 @@ TreeNode* LibraryTree::findBySerial(std::uint64_t serial) const {
 }
 
 int LibraryTree::kind(const TreeNode& node) const {
+  if (node.inPackage) return kKindPackageItem;
   switch (node.root) {
     case TreeRoot::Favourites: return node.depth == 0 ? kKindFavouritesRoot : node.depth == 1 ? kKindShortcut : kKindShortcutFolder;
     case TreeRoot::Library: return node.depth == 0 ? kKindLibraryRoot : kKindLibraryFolder;
@@ -274,6 +321,16 @@ void LibraryTree::refresh(TreeNode* node) {
 
 void LibraryTree::refreshNode(TreeNode& node) {
   const int k = kind(node);
+  if (node.inPackage) {
+    std::error_code ec;
+    if (!showsPackages() || !fs::is_regular_file(node.folder, ec)) {
+      TreeNode* parent = node.parent;
+      removeNode(node);
+      if (parent) parent->hasChildren = !parent->children.empty();
+      notify(parent);
+    }
+    return;
+  }
   if ((k == kKindShortcut || k == kKindShortcutFolder || k == kKindLibraryFolder || k == kKindFolder ||
        k == kKindDrive) &&
       !isFolder(node.folder)) {

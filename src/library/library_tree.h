@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/package_browser.h"
 #include "library/tree_environment.h"
 
 class LibraryRegistry;
@@ -41,6 +42,10 @@ struct TreeNode {
   std::vector<std::unique_ptr<TreeNode>> children;
   bool expanded = false;     // children enumerated once
   bool hasChildren = false;  // offers to expand before it was
+  // Inside a ZIP package: `folder` is the package file and `packageFolder` the folder inside
+  // it ("" for the package itself, else "A\B\").
+  bool inPackage = false;
+  std::string packageFolder;
 
   const TreeNode* child(std::string_view text) const;
 };
@@ -79,7 +84,10 @@ class LibraryTree {
   // Capabilities with the kind in the low byte; 0 for no node.
   std::uint32_t capabilities(const TreeNode* node, bool contents) const;
   std::string displayPath(const TreeNode& node) const;
-  std::filesystem::path fileSystemPath(const TreeNode& node) const { return node.folder; }
+  // Package items answer with the package folder path ("ARCHIVE>INNER").
+  std::filesystem::path fileSystemPath(const TreeNode& node) const;
+  // Reads packages for option bit 0x20 (not owned; nullptr: no packages are shown).
+  void setPackageBrowser(const PackageBrowser* browser) { packages_ = browser; }
 
   // Enumerates the node's sub-folders the first time (folders only, hidden ones with option
   // bit 0, sorted by name). False when the folder could not be read.
@@ -135,6 +143,9 @@ class LibraryTree {
   void notify(TreeNode* parent);
   bool visibleName(const std::filesystem::path& name) const;
   bool hasSubfolders(const std::filesystem::path& folder) const;
+  bool showsPackages() const;
+  void addPackages(TreeNode& node, bool onlyMissing);
+  void enumeratePackage(TreeNode& node, bool onlyMissing);
 
   const TreeEnvironment& env_;
   LibraryRegistry& registry_;
@@ -145,6 +156,7 @@ class LibraryTree {
   bool editShell_ = false;
   std::vector<std::unique_ptr<TreeNode>> roots_;
   std::uint64_t nextSerial_ = 1;
+  const PackageBrowser* packages_ = nullptr;
 };
 
 }  // namespace library

@@ -16,6 +16,7 @@
 #include "library/dir_tree_view.h"
 #include "library/frame_bar_layout.h"
 #include "library/item_list_pane.h"
+#include "library/zip_package_browser.h"
 #include "library/menu_layout.h"
 #include "library/settings_store.h"
 #include "library/zirudadoc.h"
@@ -55,8 +56,10 @@ void CMainFrame::build() {
   splitter_ = new QSplitter(Qt::Horizontal, this);
   tree_ = new CDirTreeView(doc_->registry(), *env_, worker_, splitter_);
   tree_->setMinimumHeight(kMinimumPaneHeight);
-  // The item list takes this pane with its own part; the placeholder keeps the seam.
-  list_ = new CItemsListPlaceholder(splitter_);
+  packages_ = std::make_unique<ZipPackageBrowser>();
+  tree_->model().setPackageBrowser(packages_.get());
+  list_ = new CItemsListView(splitter_);
+  worker_.set(&list_->workerControl());
   splitter_->addWidget(tree_);
   splitter_->addWidget(list_);
   splitter_->setChildrenCollapsible(false);
@@ -80,12 +83,14 @@ void CMainFrame::build() {
   setListStyle(fileFilter_ == 0 ? 1u : settings.listStyle());
 
   connect(tree_, &CDirTreeView::folderSelected, this, [this](const QString& path) {
-    list_->showFolder(path.toStdString());
+    showListFolder(path.toStdString());
     pathIndicator_->setText(path);
     updateCommandStates();
   });
   connect(tree_, &CDirTreeView::selectionPathChanged, this, [this](const QString&) { updateCommandStates(); });
   tree_->setRepost([this](int id) { postCommand(id); });
+  connect(list_, &CItemsListView::statusText, this, [this](const QString& t) { statusBar()->showMessage(t); });
+  connect(list_, &CItemsListView::commandRequested, this, [this](int id) { postCommand(id); });
 
   list_->setReselectNames(settings.lastItems());
   tree_->fillRoots();

@@ -18,7 +18,8 @@
 
 class CZIRUdaDoc;
 class CDirTreeView;
-class CItemsListPlaceholder;
+class CItemsListView;
+class ZipPackageBrowser;
 class QActionGroup;
 class QLabel;
 class QSplitter;
@@ -40,7 +41,7 @@ class CMainFrame : public QMainWindow {
 
   CZIRUdaDoc& document() { return *doc_; }
   CDirTreeView& tree() { return *tree_; }
-  CItemsListPlaceholder& list() { return *list_; }
+  CItemsListView& list() { return *list_; }
   QToolBar& toolbar() { return *toolbar_; }
   // The action of a command id, or nullptr.
   QAction* action(int id) const;
@@ -77,14 +78,17 @@ class CMainFrame : public QMainWindow {
   void setListStyle(std::uint32_t style);
   void toggleShown();
   bool workerHolds(int repostId);
+  void showListFolder(const std::string& path);
+  bool runListCommand(int id);
   QPoint popupPointFor(int id) const;
 
   std::unique_ptr<CZIRUdaDoc> doc_;
   std::unique_ptr<library::TreeEnvironment> env_;
   library::WorkerSlot worker_;
+  std::unique_ptr<ZipPackageBrowser> packages_;
   QSplitter* splitter_ = nullptr;
   CDirTreeView* tree_ = nullptr;
-  CItemsListPlaceholder* list_ = nullptr;
+  CItemsListView* list_ = nullptr;
   QToolBar* toolbar_ = nullptr;
   QLabel* pathIndicator_ = nullptr;
   QLabel* countIndicator_ = nullptr;

@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr int kThumbnailsNeedFilter = 61231;
+
 QString text(int id) { return QString::fromStdString(settingsStore().loadString(id)); }
 
 // Toolbar pictures: the platform style's where one fits, else the button shows its tip.
@@ -172,6 +174,8 @@ void CMainFrame::updateCommandStates() {
     ctx.hasParent = target->parent != nullptr;
   }
   ctx.listHasFocus = list_->hasFocus();
+  ctx.listRows = list_->model().rowCount();
+  ctx.listSelected = static_cast<int>(list_->selectedRows().size());
   for (auto& [id, a] : actions_) a->setEnabled(library::commandEnabled(id, ctx));
   actions_[cmd::kUsePreset]->setChecked(preset_);
   actions_[cmd::kStatusBar]->setChecked(!statusBar()->isHidden());
@@ -184,6 +188,28 @@ void CMainFrame::updateCommandStates() {
 
 void CMainFrame::postCommand(int id) {
   QTimer::singleShot(0, this, [this, id] { runCommand(id); });
+}
+
+void CMainFrame::showListFolder(const std::string& path) {
+  list_->setFileFilter(fileFilter_);
+  list_->setFolderCapabilities(tree_->capabilities(tree_->selectedNode(), false));
+  list_->showFolder(path);
+}
+
+bool CMainFrame::runListCommand(int id) {
+  if (!list_->hasFocus()) {
+    if (id == cmd::kSelectAll || id == cmd::kInvertSelection) list_->setFocus();
+    else return false;
+  }
+  switch (id) {
+    case cmd::kRename: list_->renameSelected(); return true;
+    case cmd::kDelete: list_->deleteSelected(); return true;
+    case cmd::kSelectAll: list_->selectAllRows(); return true;
+    case cmd::kInvertSelection: list_->invertSelection(); return true;
+    case cmd::kProperties: list_->showProperties(); return true;
+    case cmd::kClearSummary: list_->clearSummary(); return true;
+    default: return false;
+  }
 }
 
 void CMainFrame::setListStyle(std::uint32_t style) {
@@ -211,6 +237,10 @@ void CMainFrame::runCommand(int id) {
     updateCommandStates();
     if (!a->isEnabled()) return;
   }
+  if (runListCommand(id)) {
+    updateCommandStates();
+    return;
+  }
   switch (id) {
     case kNewFolder: tree_->newFolder(); break;
     case kNewShortcut: tree_->newShortcut(); break;
@@ -230,19 +260,33 @@ void CMainFrame::runCommand(int id) {
     case kExit: close(); break;
     case kToolbar: toolbar_->setVisible(!toolbar_->isVisible()); break;
     case kStatusBar: statusBar()->setVisible(statusBar()->isHidden()); break;
-    case kViewThumbnails: setListStyle(0); break;
+    case kViewThumbnails:
+      if (fileFilter_ == 0) {
+        if (library::showMessage(kThumbnailsNeedFilter, os::Icon::Question, os::Buttons::OkCancel) != os::Answer::Ok) {
+          if (listStyle_ == 0) setListStyle(1);
+          break;
+        }
+        fileFilter_ = 1;
+        settingsStore().setGeneralInt(settings::general::kFileFilter.name, fileFilter_);
+      }
+      setListStyle(0);
+      // Thumbnails are drawn by a fill: entering the mode shows the folder again.
+      postCommand(kRefresh);
+      break;
     case kViewDetails: setListStyle(1); break;
     case kViewSmallIcons: setListStyle(2); break;
     case kViewList: setListStyle(3); break;
     case kFilterAll:
     case kFilterDrawings:
+      if (id == kFilterAll && listStyle_ == 0) setListStyle(1);
       fileFilter_ = id == kFilterAll ? 0 : 1;
       settingsStore().setGeneralInt(settings::general::kFileFilter.name, fileFilter_);
+      showListFolder(tree_->currentFileSystemPath());
       break;
     case kRefresh:
       if (workerHolds(kRefresh)) return;
       tree_->refreshAll();
-      list_->showFolder(tree_->currentFileSystemPath());
+      showListFolder(tree_->currentFileSystemPath());
       break;
     case kRebuildTree:
       // A rebuild waits for the worker like the refresh, and then still rebuilds.

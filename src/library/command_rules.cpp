@@ -20,7 +20,8 @@ bool commandEnabled(int id, const CommandContext& ctx) {
     case kSelectAll:
     case kInvertSelection: return ctx.listRows > 0;
     case kProperties: return !tree && ctx.listRows > 0;
-    case kClearSummary: return !tree && ctx.listSelected > 0;
+    case kClearSummary:
+    case kDesignSummary: return !tree && ctx.listSelected > 0;
     case kCommonFolders:
     case kHistory:
     case kExit:

@@ -15,6 +15,7 @@
 #include "drawing/drawing_folder.h"
 #include "drawing/dwg_version.h"
 #include "library/item_list_texts.h"
+#include "library/design_summary_dialog.h"
 #include "library/item_properties_dialog.h"
 #include "library/settings_keys.h"
 #include "library/settings_store.h"
@@ -44,6 +45,7 @@ constexpr int kRenameSeveral = 61343;
 constexpr int kDeleteNone = 61340;
 constexpr int kDeleteQuestion = 61352;
 constexpr int kClearQuestion = 61290;
+constexpr int kDesignSummaryTitle = 61384;
 constexpr int kInsert = 32813;
 constexpr int kInsertReplace = 32816;
 constexpr const char* kSourceName = "ItemsListView";
@@ -399,6 +401,15 @@ void CItemsListView::showProperties() {
   int row = rows.empty() ? selection()->currentIndex().row() : rows.front();
   if (row < 0 || row >= model().rowCount()) return;
   ItemPropertiesDialog dialog(model().row(row).item, fullPath(row), inPackage_, this);
+  dialog.exec();
+}
+
+void CItemsListView::showDesignSummary() {
+  auto rows = selectedRows();
+  if (rows.empty()) return;
+  DrawingSummary summary;
+  if (!DesignSummaryDialog::loadSummary(fullPath(rows.front()), summary)) return;
+  DesignSummaryDialog dialog(summary, QString::fromStdString(settingsStore().loadString(kDesignSummaryTitle)), this);
   dialog.exec();
 }
 

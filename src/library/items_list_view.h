@@ -62,6 +62,7 @@ class CItemsListView : public CSortListView {
   void selectAllRows();
   void invertSelection();
   void showProperties();
+  void showDesignSummary();
   void clearSummary();
 
   // The thumbnail worker as the tree and the frame wait for it.

@@ -208,6 +208,7 @@ bool CMainFrame::runListCommand(int id) {
     case cmd::kInvertSelection: list_->invertSelection(); return true;
     case cmd::kProperties: list_->showProperties(); return true;
     case cmd::kClearSummary: list_->clearSummary(); return true;
+    case cmd::kDesignSummary: list_->showDesignSummary(); return true;
     default: return false;
   }
 }

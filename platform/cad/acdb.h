@@ -15,6 +15,8 @@
 #include "cad/db/hatch.h"
 #include "cad/db/id_mapping.h"
 #include "cad/db/object.h"
+#include "cad/db/solids.h"
+#include "cad/db/summary_info.h"
 #include "cad/db/symbol_tables.h"
 #include "cad/db/text.h"
 

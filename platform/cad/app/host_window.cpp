@@ -13,32 +13,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "cad/app/drawing_view.h"
 #include "cad/host/host.h"
 
 namespace cadhost {
-namespace {
-
-// The drawing area. Drawing content is painted by the host's view painter once the
-// drawing database has entities; until then it shows the empty model space.
-class DrawingView : public QWidget {
- public:
-  DrawingView() { setMinimumSize(400, 300); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(33, 40, 48));
-    p.setPen(QColor(90, 100, 110));
-    const int cx = width() / 2, cy = height() / 2;
-    p.drawLine(cx - 20, cy, cx + 20, cy);
-    p.drawLine(cx, cy - 20, cx, cy + 20);
-  }
-};
-
-}  // namespace
 
 HostWindow::HostWindow() {
-  setCentralWidget(new DrawingView);
+  view_ = new DrawingView([this](const InputEvent& e) { answer(e); });
+  setCentralWidget(view_);
+  coordinates_ = new QLabel(this);
+  statusBar()->addPermanentWidget(coordinates_);
+  view_->setCoordinateListener([this](const AcGePoint3d& p) {
+    coordinates_->setText(QStringLiteral("%1, %2").arg(p.x, 0, 'f', 4).arg(p.y, 0, 'f', 4));
+  });
   auto* dock = new QDockWidget(tr("Command line"), this);
   dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   auto* panel = new QWidget(dock);
@@ -71,13 +58,23 @@ HostWindow::~HostWindow() {
 InputEvent HostWindow::next(const InputRequest& request) {
   if (waiting_) return InputEvent::make(InputEvent::End);  // never two prompts at once
   statusBar()->showMessage(QString::fromStdString(request.prompt).trimmed());
+  // The drawing shows what the command changed so far (a dragged block where it is now).
+  view_->setWaitingFor(request.kind);
+  view_->update();
   QEventLoop loop;
   waiting_ = &loop;
   answer_.reset();
   loop.exec();
   waiting_ = nullptr;
+  view_->setWaitingFor(InputRequest::Command);
   statusBar()->showMessage(tr("Ready"));
   return answer_.value_or(InputEvent::make(InputEvent::End));
+}
+
+void HostWindow::answer(const InputEvent& e) {
+  if (!waiting_) return;
+  answer_ = e;
+  waiting_->quit();
 }
 
 void HostWindow::appendOutput(std::string_view text) {
@@ -100,6 +97,15 @@ void HostWindow::modalStateChanged(bool modal) {
 }
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == input_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && !typed_.empty()) {
+      if (key == Qt::Key_Up && typedPos_ > 0) --typedPos_;
+      if (key == Qt::Key_Down && typedPos_ < typed_.size()) ++typedPos_;
+      input_->setText(typedPos_ < typed_.size() ? typed_[typedPos_] : QString());
+      return true;
+    }
+  }
   if (watched == input_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     input_->clear();
@@ -125,6 +131,8 @@ void HostWindow::closeEvent(QCloseEvent* event) {
 void HostWindow::runLine() {
   QString line = input_->text();
   input_->clear();
+  if (!line.isEmpty() && (typed_.empty() || typed_.back() != line)) typed_.push_back(line);
+  typedPos_ = typed_.size();
   if (waiting_) {
     answer_ = line.isEmpty() ? InputEvent::make(InputEvent::Enter) : InputEvent::makeText(line.toStdString());
     waiting_->quit();
@@ -132,6 +140,7 @@ void HostWindow::runLine() {
   }
   Host::instance().execute(line.toStdString());
   updateTitle();
+  view_->update();
 }
 
 void HostWindow::updateTitle() {

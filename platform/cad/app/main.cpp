@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -26,15 +27,18 @@ void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& ctx, const QS
 }
 
 void usage() {
-  std::cout << "usage: cadhost [--load MODULE]... [--command LINE]...\n"
-               "       cadhost --script FILE   (FILE '-' reads standard input)\n";
+  std::cout << "usage: cadhost [--load MODULE]... [--no-default-load] [--command LINE]... [DRAWING]\n"
+               "       cadhost --script FILE   (FILE '-' reads standard input)\n"
+               "The window loads Vello14.arx from the host's folder unless modules are named or\n"
+               "--no-default-load is given, and opens DRAWING (or a new drawing).\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string script;
+  std::string script, drawing;
   std::vector<std::string> loads, commands;
+  bool defaultLoad = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -47,6 +51,12 @@ int main(int argc, char** argv) {
     if (a == "--script") script = next();
     else if (a == "--load") loads.push_back(next());
     else if (a == "--command") commands.push_back(next());
+    else if (a == "--no-default-load") defaultLoad = false;
+    else if (!a.empty() && a[0] != '-' && drawing.empty()) drawing = a;
+    else if (a.size() > 2 && a[0] == '-' && a[1] != '-') {
+      // Qt's own options (-qwindowgeometry, -platform ...) are Qt's to read; their values too.
+      if (i + 1 < argc && argv[i + 1][0] != '-') ++i;
+    }
     else if (a == "--help" || a == "-h") {
       usage();
       return 0;
@@ -85,7 +95,14 @@ int main(int argc, char** argv) {
   Host::instance().setOutput([w = window.get()](std::string_view t) {
     w->appendOutput(t);
   });
-  Host::instance().newDocument();
+  if (loads.empty() && defaultLoad) {
+    std::error_code ec;
+    auto beside = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "Vello14.arx";
+    if (std::filesystem::exists(beside, ec)) loads.push_back(beside.string());
+  }
+  std::string error;
+  if (drawing.empty() || !Host::instance().openDocument(drawing, error)) Host::instance().newDocument();
+  if (!error.empty()) Host::instance().print("\n" + error);
   window->show();
   QTimer::singleShot(0, [&] {
     for (auto& m : loads) Host::instance().loadApplication(m);

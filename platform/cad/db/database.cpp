@@ -10,6 +10,7 @@
 #include "cad/db/object_slot.h"
 #include "cad/db/symbol_tables.h"
 #include "cad/db/undo_journal.h"
+#include "cad/files/host_file_format.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ Registry& liveDatabases() {
 }
 std::uint64_t nextSerial = 1;
 cadhost::DrawingFileFormat* fileFormat = nullptr;
+
+cadhost::DrawingFileFormat& format() { return fileFormat ? *fileFormat : cadhost::hostFileFormat(); }
 
 template <typename Rec>
 AcDbObjectId addRecord(AcDbObjectId tableId, const char* name, std::unique_ptr<Rec> rec) {
@@ -179,16 +182,14 @@ Acad::ErrorStatus AcDbDatabase::readDwgFile(const char* path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return Acad::eFileNotFound;
   if (!blockTable_.isNull()) return Acad::eAlreadyInDb;
-  if (!fileFormat) return Acad::eNotImplementedYet;
-  Acad::ErrorStatus es = fileFormat->read(path, *this);
+  Acad::ErrorStatus es = format().read(path, *this);
   if (es == Acad::eOk) fileName_ = path;
   return es;
 }
 
-Acad::ErrorStatus AcDbDatabase::saveAs(const char* path) {
+Acad::ErrorStatus AcDbDatabase::saveAs(const char* path, AcDb::AcDbDwgVersion version) {
   if (!path || !*path) return Acad::eInvalidInput;
-  if (!fileFormat) return Acad::eNotImplementedYet;
-  Acad::ErrorStatus es = fileFormat->write(*this, path);
+  Acad::ErrorStatus es = format().write(*this, path, version);
   if (es == Acad::eOk) fileName_ = path;
   return es;
 }

@@ -3,8 +3,8 @@
 //
 // The database owns every object added to it, erased ones included, until it is destroyed;
 // ids stay valid that long. Host main thread only. Reading and writing drawing files goes
-// through the format the host has installed (cadhost::setDrawingFileFormat); without one,
-// readDwgFile and saveAs fail.
+// through the host's own format (cadhost::hostFileFormat), or one a test installs with
+// cadhost::setDrawingFileFormat.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,7 @@
 
 #include "cad/acge.h"
 #include "cad/db/object.h"
+#include "cad/db/summary_info.h"
 
 class AcDbBlockTable;
 class AcDbLayerTable;
@@ -42,7 +43,17 @@ class AcDbDatabase {
   void setFileName(std::string name) { fileName_ = std::move(name); }
 
   Acad::ErrorStatus readDwgFile(const char* path);
-  Acad::ErrorStatus saveAs(const char* path);
+  // Writes an R14 drawing, or one stamped as an R12 drawing (no preview, no summary) with
+  // kDHL_1009. The database's file name becomes `path`.
+  Acad::ErrorStatus saveAs(const char* path, AcDb::AcDbDwgVersion version = AcDb::kDHL_CURRENT);
+
+  // Summary properties, written with the drawing.
+  const AcDbDatabaseSummaryInfo& summaryInfo() const { return summary_; }
+  void setSummaryInfo(const AcDbDatabaseSummaryInfo& info) { summary_ = info; }
+  // The preview's header-data entry as the file held it (applications keep their own
+  // record there); saving writes it back, so a drawing keeps it across a save.
+  const std::string& previewHeaderData() const { return headerData_; }
+  void setPreviewHeaderData(std::string bytes) { headerData_ = std::move(bytes); }
 
   Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode);
   Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode);
@@ -104,6 +115,8 @@ class AcDbDatabase {
   AcDbObjectId makeTable(std::unique_ptr<AcDbSymbolTable> table);
 
   std::string fileName_;
+  AcDbDatabaseSummaryInfo summary_;
+  std::string headerData_;
   std::vector<std::unique_ptr<cadhost::ObjectSlot>> slots_;
   std::unique_ptr<cadhost::UndoJournal> journal_;
   std::vector<AcDbObjectId> appended_;
@@ -119,14 +132,14 @@ AcDbDatabase* acdbCurDwg();
 
 namespace cadhost {
 
-// Reads and writes drawing files for AcDbDatabase. The host installs one; tests may install
-// their own. Not owned.
+// Reads and writes drawing files for AcDbDatabase. Tests may install their own; nullptr
+// restores the host's. Not owned.
 class DrawingFileFormat {
  public:
   virtual ~DrawingFileFormat() = default;
   // Fills an empty database (no tables yet) from the file.
   virtual Acad::ErrorStatus read(const std::string& path, AcDbDatabase& db) = 0;
-  virtual Acad::ErrorStatus write(AcDbDatabase& db, const std::string& path) = 0;
+  virtual Acad::ErrorStatus write(AcDbDatabase& db, const std::string& path, AcDb::AcDbDwgVersion version) = 0;
 };
 void setDrawingFileFormat(DrawingFileFormat* format);
 

@@ -56,6 +56,8 @@ const char* acadErrorStatusText(Acad::ErrorStatus es);
 namespace AcDb {
 enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 enum Visibility { kVisible = 0, kInvisible = 1 };
+// Releases a drawing can be saved as.
+enum AcDbDwgVersion { kDHL_1009 = 1009, kDHL_1014 = 1014, kDHL_CURRENT = kDHL_1014 };
 // Why objects are being deep-cloned (AcDbIdMapping::deepCloneContext).
 enum DeepCloneType {
   kDcCopy = 0,

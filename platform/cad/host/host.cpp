@@ -344,6 +344,24 @@ Document& Host::newDocument(std::string name) {
   return *doc;
 }
 
+Document* Host::openDocument(const std::string& path, std::string& error) {
+  auto db = std::make_unique<AcDbDatabase>(false);
+  Acad::ErrorStatus es = db->readDwgFile(path.c_str());
+  if (es == Acad::eFileNotFound) {
+    error = "\"" + path + "\": Can't find file.";
+    return nullptr;
+  }
+  if (es != Acad::eOk) {
+    error = "Corrupted file: " + path;
+    return nullptr;
+  }
+  documents_.push_back(std::make_unique<Document>(std::filesystem::path(path).filename().string(), std::move(db), path));
+  Document* doc = documents_.back().get();
+  makeCurrent(doc);
+  for (auto& m : modules_) send(*m, AcRx::kLoadDwgMsg);
+  return doc;
+}
+
 bool Host::closeCurrentDocument() {
   if (!current_) return false;
   for (auto& m : modules_) send(*m, AcRx::kUnloadDwgMsg);

@@ -30,6 +30,7 @@
 namespace cadhost {
 
 class EditorImpl;
+class HostView;
 
 // What a LISP function left as its result.
 struct LispResult {
@@ -112,6 +113,12 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
 
   // ---- drawings ----
   Document& newDocument(std::string name = {});
+  // Reads a drawing file into a new document that becomes current. On failure nothing
+  // changes and `error` tells why (the file's name in the host's message).
+  Document* openDocument(const std::string& path, std::string& error);
+  // The view the user sees (the window installs one); nullptr when headless.
+  HostView* view() { return view_; }
+  void setView(HostView* view) { view_ = view; }  // not owned
   bool closeCurrentDocument();
   Document* currentDocument();
   AcDbDatabase* currentDatabase();
@@ -213,6 +220,19 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   AcGeVector3d ucsX_{1, 0, 0}, ucsY_{0, 1, 0};
   std::unique_ptr<EditorImpl> editor_;
   ScriptVerbs verbs_;
+  HostView* view_ = nullptr;
+};
+
+// What a window shows of the current drawing: the host asks it for the view (MSLIDE), to
+// zoom, and to draw again after a change. Main thread.
+class HostView {
+ public:
+  virtual ~HostView() = default;
+  // World to pixel of the drawing area, and its size.
+  virtual void currentView(double& centreX, double& centreY, double& scale, int& width, int& height) = 0;
+  virtual void zoomExtents() = 0;
+  virtual void zoomBy(double factor) = 0;
+  virtual void regen() = 0;
 };
 
 // Registers the built-in commands (UNDO, INSERT, EXPLODE ...) with the host.

@@ -46,6 +46,7 @@ void registerBuiltinCommands(Host& host) {
   registerEditCommands(host);
   registerDrawCommands(host);
   registerSettingCommands(host);
+  registerFileCommands(host);
 }
 
 }  // namespace cadhost

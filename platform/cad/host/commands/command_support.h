@@ -25,5 +25,6 @@ void registerInsertCommand(Host& host);
 void registerEditCommands(Host& host);
 void registerDrawCommands(Host& host);
 void registerSettingCommands(Host& host);
+void registerFileCommands(Host& host);
 
 }  // namespace cadhost

@@ -41,7 +41,7 @@ AcDbObjectId defineFromFile(Host& host, const std::string& name, const std::stri
     return {};
   }
   if (es != Acad::eOk) {
-    host.prompt("\nInvalid drawing file: " + path + " (" + acadErrorStatusText(es) + ")");
+    host.prompt("\nCorrupted file: " + path);
     return {};
   }
   AcDbObjectId id;

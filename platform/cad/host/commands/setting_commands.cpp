@@ -159,7 +159,20 @@ int zoomCommand(Host& host) {
   std::string option;
   host.initget(128, "All Center Dynamic Extents Left Previous Vmax Window Scale");
   int rc = host.getKword("\nAll/Center/Dynamic/Extents/Left/Previous/Vmax/Window/<Scale(X/XP)>: ", option);
-  return rc == RTCAN ? rc : RTNORM;
+  if (rc == RTCAN) return rc;
+  HostView* view = host.view();
+  if (!view || rc != RTNORM) return RTNORM;
+  if (option == "All" || option == "Extents") {
+    view->zoomExtents();
+  } else if (!option.empty()) {
+    // A scale relative to the current view: "2x", "0.5X", or a plain number.
+    std::string n = option;
+    if (n.back() == 'x' || n.back() == 'X') n.pop_back();
+    char* end = nullptr;
+    double f = std::strtod(n.c_str(), &end);
+    if (end && *end == '\0' && f > 0) view->zoomBy(f);
+  }
+  return RTNORM;
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+dv_fuzz(cadfile_fuzz cadfile_fuzz.cpp dvcad)

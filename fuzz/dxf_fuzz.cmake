@@ -1,0 +1,1 @@
+dv_fuzz(dxf_fuzz dxf_fuzz.cpp dvcad)

@@ -1,0 +1,150 @@
+#include "cad/app/drawing_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "cad/db/database.h"
+
+namespace cadhost {
+
+DrawingView::DrawingView(std::function<void(const InputEvent&)> answer) : answer_(std::move(answer)) {
+  setMinimumSize(400, 300);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  Host::instance().setView(this);
+}
+
+DrawingView::~DrawingView() { Host::instance().setView(nullptr); }
+
+void DrawingView::currentView(double& cx, double& cy, double& scale, int& width, int& height) {
+  if (!fitted_) zoomExtents();
+  cx = view_.centreX;
+  cy = view_.centreY;
+  scale = view_.scale;
+  width = view_.width;
+  height = view_.height;
+}
+
+void DrawingView::zoomExtents() {
+  AcDbDatabase* db = Host::instance().currentDatabase();
+  AcDbExtents ext = db ? strokeExtents(drawingStrokes(*db)) : AcDbExtents();
+  view_ = ViewTransform::fit(ext, width(), height());
+  if (!ext.isValid()) view_.scale = std::min(width(), height()) / 100.0;
+  fitted_ = true;
+  userMoved_ = false;
+  update();
+}
+
+void DrawingView::zoomBy(double factor) {
+  userMoved_ = true;
+  view_.zoomAt(QPointF(width() / 2.0, height() / 2.0), factor);
+  update();
+}
+
+void DrawingView::resizeEvent(QResizeEvent*) {
+  view_.width = std::max(1, width());
+  view_.height = std::max(1, height());
+  // Until the user zooms or pans, the drawing stays fitted to the window.
+  if (!userMoved_) zoomExtents();
+}
+
+void DrawingView::paintEvent(QPaintEvent*) {
+  AcDbDatabase* db = Host::instance().currentDatabase();
+  // Another drawing became current: show it whole.
+  if (db != shown_) {
+    shown_ = db;
+    zoomExtents();
+  }
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  if (!db) return;
+  std::set<AcDbObjectId> lit(Host::instance().pickfirst().begin(), Host::instance().pickfirst().end());
+  PaintOptions options;
+  options.highlighted = &lit;
+  options.antialias = true;
+  paintStrokes(p, drawingStrokes(*db), view_, options);
+  // The UCS icon at the world origin.
+  QPointF o = view_.toPixel(AcGePoint3d());
+  p.setPen(QColor(90, 100, 110));
+  p.drawLine(o, o + QPointF(30, 0));
+  p.drawLine(o, o - QPointF(0, 30));
+}
+
+AcGePoint3d DrawingView::toUcs(const QPointF& pixel) const {
+  return Host::instance().worldToUcs().apply(view_.toWorld(pixel));
+}
+
+AcDbObjectId DrawingView::pick(const QPointF& pixel) {
+  AcDbDatabase* db = Host::instance().currentDatabase();
+  if (!db) return {};
+  // The entity with a stroke point or segment within a few pixels.
+  AcDbObjectId best;
+  double bestDist = 6;
+  for (const Stroke& s : drawingStrokes(*db)) {
+    const std::size_t n = s.points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      QPointF a = view_.toPixel(s.points[i]), b = view_.toPixel(s.points[(i + 1) % n]);
+      QPointF d = b - a;
+      double len2 = d.x() * d.x() + d.y() * d.y();
+      double t = len2 > 0 ? std::clamp(((pixel - a).x() * d.x() + (pixel - a).y() * d.y()) / len2, 0.0, 1.0) : 0;
+      QPointF q = a + d * t - pixel;
+      double dist = std::hypot(q.x(), q.y());
+      if (dist < bestDist) {
+        bestDist = dist;
+        best = s.entity;
+      }
+    }
+  }
+  return best;
+}
+
+void DrawingView::mousePressEvent(QMouseEvent* e) {
+  last_ = e->position();
+  if (e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier))) {
+    panning_ = true;
+    return;
+  }
+  if (e->button() != Qt::LeftButton) return;
+  if (waiting_ == InputRequest::Point || waiting_ == InputRequest::Drag) {
+    answer_(InputEvent::makePoint(InputEvent::Point, toUcs(e->position())));
+    return;
+  }
+  if (waiting_ == InputRequest::Command) {
+    // Picking at the command prompt toggles the entity in the pre-selection.
+    auto& set = Host::instance().pickfirst();
+    AcDbObjectId id = pick(e->position());
+    if (id.isNull()) set.clear();
+    else if (auto it = std::find(set.begin(), set.end(), id); it != set.end()) set.erase(it);
+    else set.push_back(id);
+    update();
+  }
+}
+
+void DrawingView::mouseMoveEvent(QMouseEvent* e) {
+  if (panning_) {
+    userMoved_ = true;
+    view_.panBy(e->position() - last_);
+    last_ = e->position();
+    update();
+    return;
+  }
+  if (waiting_ == InputRequest::Drag) answer_(InputEvent::makePoint(InputEvent::Drag, toUcs(e->position())));
+  if (coordinates_) coordinates_(toUcs(e->position()));
+}
+
+void DrawingView::mouseReleaseEvent(QMouseEvent*) { panning_ = false; }
+
+void DrawingView::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::MiddleButton) zoomExtents();
+}
+
+void DrawingView::wheelEvent(QWheelEvent* e) {
+  const double steps = e->angleDelta().y() / 120.0;
+  userMoved_ = true;
+  view_.zoomAt(e->position(), std::pow(1.25, steps));
+  update();
+}
+
+}  // namespace cadhost

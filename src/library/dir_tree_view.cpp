@@ -109,7 +109,9 @@ void CDirTreeView::fillRoots() {
   clear();
   tree_.fillRoots();
   const std::string last = s.lastPath();
-  if (!last.empty()) selectPath(last);
+  // A first start has no folder to return to: open the library itself rather than leave
+  // the user in front of a collapsed tree and an empty list.
+  selectPath(last.empty() ? labels().library : last);
 }
 
 void CDirTreeView::retranslate() {

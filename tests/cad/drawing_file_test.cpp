@@ -119,7 +119,8 @@ TEST_F(DrawingFileTest, LibraryReaderListsVersionPreviewAndHeaderData) {
     EXPECT_EQ(reader.readHeaderData(), std::string(80, '\0'));
   }
   // The library writes its block record in place; the host keeps it through a save.
-  const std::string record = std::string("Pump\0" "1.5\0" "2\0" "3\0" "note", 20);
+  std::string record("Pump\0" "1.5\0" "2\0" "3\0" "note", 17);
+  record.resize(20, '\0');
   {
     DrawingFileReader writer;
     ASSERT_EQ(writer.open(path, OpenMode::ReadWrite), 1014);

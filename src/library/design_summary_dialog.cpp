@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "library/settings_store.h"
 #include "packages/member_path.h"
 #include "packages/package_services.h"
 #include "packages/temp_block_folder.h"
@@ -16,6 +17,13 @@
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Captions of the sheet, from the language's string table.
+enum Caption {
+  kTitle = 2200, kSubject, kAuthor, kKeywords, kComments, kHyperlink, kLastSavedBy, kRevision,
+  kStatisticsPage, kCustomPage, kName, kValue
+};
+QString caption(Caption id) { return qs(settingsStore().loadString(id)); }
 
 QLineEdit* readOnlyLine(const std::string& text, QWidget* parent) {
   auto* edit = new QLineEdit(qs(text), parent);
@@ -49,18 +57,18 @@ DesignSummaryDialog::DesignSummaryDialog(const DrawingSummary& summary, const QS
 
   auto* statistics = new QWidget(tabs);
   auto* form = new QFormLayout(statistics);
-  form->addRow("标题(&T):", readOnlyLine(summary.title(), statistics));
-  form->addRow("主题(&S):", readOnlyLine(summary.subject(), statistics));
-  form->addRow("作者(&A):", readOnlyLine(summary.author(), statistics));
-  form->addRow("关键字(&K):", readOnlyLine(summary.keywords(), statistics));
+  form->addRow(caption(kTitle), readOnlyLine(summary.title(), statistics));
+  form->addRow(caption(kSubject), readOnlyLine(summary.subject(), statistics));
+  form->addRow(caption(kAuthor), readOnlyLine(summary.author(), statistics));
+  form->addRow(caption(kKeywords), readOnlyLine(summary.keywords(), statistics));
   auto* comments = new QPlainTextEdit(qs(summary.comments()), statistics);
   comments->setReadOnly(true);
   comments->setMaximumHeight(90);
-  form->addRow("注释(&C):", comments);
-  form->addRow("超链接(&H):", readOnlyLine(summary.hyperlinkBase(), statistics));
-  form->addRow("最后保存者(&L):", readOnlyLine(summary.lastSavedBy(), statistics));
-  form->addRow("修改版本号(&R):", readOnlyLine(summary.revisionNumber(), statistics));
-  tabs->addTab(statistics, "统计信息");
+  form->addRow(caption(kComments), comments);
+  form->addRow(caption(kHyperlink), readOnlyLine(summary.hyperlinkBase(), statistics));
+  form->addRow(caption(kLastSavedBy), readOnlyLine(summary.lastSavedBy(), statistics));
+  form->addRow(caption(kRevision), readOnlyLine(summary.revisionNumber(), statistics));
+  tabs->addTab(statistics, caption(kStatisticsPage));
 
   auto* custom = new QWidget(tabs);
   auto* grid = new QGridLayout(custom);
@@ -68,12 +76,12 @@ DesignSummaryDialog::DesignSummaryDialog(const DrawingSummary& summary, const QS
   for (int row = 0; row < kCustomRows; ++row) {
     std::pair<std::string, std::string> entry;
     if (row < static_cast<int>(entries.size())) entry = splitCustomEntry(entries[static_cast<size_t>(row)]);
-    grid->addWidget(new QLabel("名称:", custom), row, 0);
+    grid->addWidget(new QLabel(caption(kName), custom), row, 0);
     grid->addWidget(readOnlyLine(entry.first, custom), row, 1);
-    grid->addWidget(new QLabel("值:", custom), row, 2);
+    grid->addWidget(new QLabel(caption(kValue), custom), row, 2);
     grid->addWidget(readOnlyLine(entry.second, custom), row, 3);
   }
-  tabs->addTab(custom, "自定义");
+  tabs->addTab(custom, caption(kCustomPage));
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -10,11 +10,19 @@
 #include "drawing/drawing_summary.h"
 #include "drawing/dwg_version.h"
 #include "library/item_list_texts.h"
+#include "library/settings_store.h"
 #include "packages/member_path.h"
 
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Captions of the sheet, from the language's string table.
+enum Caption {
+  kSheetTitle = 2220, kGeneralPage, kBlockName, kVersion, kFileName, kLocation, kSize,
+  kCreated, kModified, kAccessed, kSizeWithBytes
+};
+QString caption(Caption id) { return qs(settingsStore().loadString(id)); }
 
 std::string withSeparators(std::uint64_t v) {
   std::string d = std::to_string(v), out;
@@ -30,7 +38,7 @@ std::string withSeparators(std::uint64_t v) {
 ItemPropertiesDialog::ItemPropertiesDialog(const DrawingItem& item, const std::string& path, bool inPackage,
                                            QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle("属性");
+  setWindowTitle(caption(kSheetTitle));
   auto* tabs = new QTabWidget(this);
   auto* page = new QWidget(tabs);
   auto* form = new QFormLayout(page);
@@ -46,15 +54,17 @@ ItemPropertiesDialog::ItemPropertiesDialog(const DrawingItem& item, const std::s
     created = st.st_ctime;  // the platform keeps no creation time everywhere; the change time stands in
     accessed = st.st_atime;
   }
-  form->addRow("图块名:", new QLabel(qs(item.blockName), page));
-  form->addRow("版本:", new QLabel(qs(std::string(dwg::releaseName(item.version))), page));
-  form->addRow("实际文件名: ", new QLabel(qs(item.fileName), page));
-  form->addRow("位置:", new QLabel(qs(location), page));
-  form->addRow("大小:", new QLabel(qs(library::sizeText(item.fileSize) + " (" + withSeparators(item.fileSize) + " 字节)"), page));
-  form->addRow("创建时间:", new QLabel(qs(library::timeText(created)), page));
-  form->addRow("修改时间:", new QLabel(qs(library::timeText(item.modifiedTime)), page));
-  form->addRow("访问时间:", new QLabel(qs(library::timeText(accessed)), page));
-  tabs->addTab(page, "常规");
+  form->addRow(caption(kBlockName), new QLabel(qs(item.blockName), page));
+  form->addRow(caption(kVersion), new QLabel(qs(std::string(dwg::releaseName(item.version))), page));
+  form->addRow(caption(kFileName), new QLabel(qs(item.fileName), page));
+  form->addRow(caption(kLocation), new QLabel(qs(location), page));
+  form->addRow(caption(kSize), new QLabel(caption(kSizeWithBytes)
+                                           .arg(qs(library::sizeText(item.fileSize)), qs(withSeparators(item.fileSize))),
+                                       page));
+  form->addRow(caption(kCreated), new QLabel(qs(library::timeText(created)), page));
+  form->addRow(caption(kModified), new QLabel(qs(library::timeText(item.modifiedTime)), page));
+  form->addRow(caption(kAccessed), new QLabel(qs(library::timeText(accessed)), page));
+  tabs->addTab(page, caption(kGeneralPage));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   auto* layout = new QVBoxLayout(this);

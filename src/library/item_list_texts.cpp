@@ -15,15 +15,6 @@ constexpr int kOneSelected = 61355;
 constexpr int kSeveralSelected = 61356;
 constexpr int kSelectedCount = 61353;
 
-std::string withSeparators(std::uint64_t value) {
-  std::string digits = std::to_string(value);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
 
 // The string tables hold printf formats; only the forms used here are filled in, so a
 // translated table with other conversions cannot read past the arguments.
@@ -33,6 +24,16 @@ std::string fillFirst(std::string format, std::string_view spec, std::string_vie
 }
 
 }  // namespace
+
+std::string withSeparators(std::uint64_t value) {
+  std::string digits = std::to_string(value);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
 
 std::string sizeText(std::uint64_t bytes) {
   const std::uint64_t kb = bytes / 1024;

@@ -15,6 +15,8 @@
 namespace library {
 
 // Column 2: bytes / 1024 truncated, at least 1, with a comma every three digits, then " KB".
+// A whole number with "," between groups of three digits: 1048576 → "1,048,576".
+std::string withSeparators(std::uint64_t value);
 std::string sizeText(std::uint64_t bytes);
 // Column 3 and the property sheet: the time in the locale's "%c" form; empty for a time the
 // C library cannot break down.

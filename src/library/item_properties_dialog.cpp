@@ -24,15 +24,6 @@ enum Caption {
 };
 QString caption(Caption id) { return qs(settingsStore().loadString(id)); }
 
-std::string withSeparators(std::uint64_t v) {
-  std::string d = std::to_string(v), out;
-  for (std::size_t i = 0; i < d.size(); ++i) {
-    if (i != 0 && (d.size() - i) % 3 == 0) out += ',';
-    out += d[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 ItemPropertiesDialog::ItemPropertiesDialog(const DrawingItem& item, const std::string& path, bool inPackage,
@@ -59,7 +50,7 @@ ItemPropertiesDialog::ItemPropertiesDialog(const DrawingItem& item, const std::s
   form->addRow(caption(kFileName), new QLabel(qs(item.fileName), page));
   form->addRow(caption(kLocation), new QLabel(qs(location), page));
   form->addRow(caption(kSize), new QLabel(caption(kSizeWithBytes)
-                                           .arg(qs(library::sizeText(item.fileSize)), qs(withSeparators(item.fileSize))),
+                                           .arg(qs(library::sizeText(item.fileSize)), qs(library::withSeparators(item.fileSize))),
                                        page));
   form->addRow(caption(kCreated), new QLabel(qs(library::timeText(created)), page));
   form->addRow(caption(kModified), new QLabel(qs(library::timeText(item.modifiedTime)), page));

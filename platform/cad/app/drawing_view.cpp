@@ -1,5 +1,6 @@
 #include "cad/app/drawing_view.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -17,6 +18,18 @@ DrawingView::DrawingView(std::function<void(const InputEvent&)> answer) : answer
 }
 
 DrawingView::~DrawingView() { Host::instance().setView(nullptr); }
+
+void DrawingView::setWaitingFor(InputRequest::Kind kind, std::vector<PromptOption> options) {
+  waiting_ = kind;
+  options_ = std::move(options);
+  update();
+}
+
+void DrawingView::showCursorAt(const AcGePoint3d& ucs) {
+  crosshair_ = Host::instance().ucsToWorld().apply(ucs);
+  if (coordinates_) coordinates_(ucs);
+  update();
+}
 
 void DrawingView::currentView(double& cx, double& cy, double& scale, int& width, int& height) {
   if (!fitted_) zoomExtents();
@@ -60,16 +73,29 @@ void DrawingView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
   if (!db) return;
-  std::set<AcDbObjectId> lit(Host::instance().pickfirst().begin(), Host::instance().pickfirst().end());
+  Host& host = Host::instance();
+  std::set<AcDbObjectId> lit(host.pickfirst().begin(), host.pickfirst().end());
   PaintOptions options;
   options.highlighted = &lit;
   options.antialias = true;
-  paintStrokes(p, drawingStrokes(*db), view_, options);
+  const DragPreview& drag = host.dragPreview();
+  paintStrokes(p, shownStrokes(*db, host.hiddenEntities(), drag.active ? drag.entities : std::vector<AcDbObjectId>(),
+                               drag.matrix),
+               view_, options);
   // The UCS icon at the world origin.
   QPointF o = view_.toPixel(AcGePoint3d());
   p.setPen(QColor(90, 100, 110));
   p.drawLine(o, o + QPointF(30, 0));
   p.drawLine(o, o - QPointF(0, 30));
+  // The crosshair with its pick box while a point is asked for.
+  if (crosshair_ && (waiting_ == InputRequest::Point || waiting_ == InputRequest::Drag)) {
+    const QPointF c = view_.toPixel(*crosshair_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(230, 230, 230));
+    p.drawLine(QPointF(0, c.y()), QPointF(width(), c.y()));
+    p.drawLine(QPointF(c.x(), 0), QPointF(c.x(), height()));
+    p.drawRect(QRectF(c - QPointF(4, 4), QSizeF(8, 8)));
+  }
 }
 
 AcGePoint3d DrawingView::toUcs(const QPointF& pixel) const {
@@ -82,7 +108,7 @@ AcDbObjectId DrawingView::pick(const QPointF& pixel) {
   // The entity with a stroke point or segment within a few pixels.
   AcDbObjectId best;
   double bestDist = 6;
-  for (const Stroke& s : drawingStrokes(*db)) {
+  for (const Stroke& s : shownStrokes(*db, Host::instance().hiddenEntities(), {}, AcGeMatrix3d())) {
     const std::size_t n = s.points.size();
     for (std::size_t i = 0; i < n; ++i) {
       QPointF a = view_.toPixel(s.points[i]), b = view_.toPixel(s.points[(i + 1) % n]);
@@ -104,6 +130,10 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
   last_ = e->position();
   if (e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier))) {
     panning_ = true;
+    return;
+  }
+  if (e->button() == Qt::RightButton && waiting_ != InputRequest::Command) {
+    offerAnswers(e->globalPosition().toPoint());
     return;
   }
   if (e->button() != Qt::LeftButton) return;
@@ -130,8 +160,25 @@ void DrawingView::mouseMoveEvent(QMouseEvent* e) {
     update();
     return;
   }
+  crosshair_ = view_.toWorld(e->position());
   if (waiting_ == InputRequest::Drag) answer_(InputEvent::makePoint(InputEvent::Drag, toUcs(e->position())));
+  else if (waiting_ == InputRequest::Point) update();
   if (coordinates_) coordinates_(toUcs(e->position()));
+}
+
+void DrawingView::offerAnswers(const QPoint& globalPos) {
+  QMenu menu(this);
+  QAction* enter = menu.addAction(tr("Enter"));
+  QAction* cancel = menu.addAction(tr("Cancel"));
+  if (!options_.empty()) menu.addSeparator();
+  std::vector<std::pair<QAction*, std::string>> keywords;
+  for (const PromptOption& o : options_) keywords.emplace_back(menu.addAction(QString::fromStdString(o.label)), o.keyword);
+  QAction* chosen = menu.exec(globalPos);
+  if (!chosen) return;
+  if (chosen == enter) return answer_(InputEvent::make(InputEvent::Enter));
+  if (chosen == cancel) return answer_(InputEvent::make(InputEvent::Cancel));
+  for (auto& [action, keyword] : keywords)
+    if (action == chosen) return answer_(InputEvent::makeText(keyword));
 }
 
 void DrawingView::mouseReleaseEvent(QMouseEvent*) { panning_ = false; }

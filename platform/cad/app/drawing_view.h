@@ -3,14 +3,20 @@
 // painter, with pan (middle button or Shift with the left), zoom at the cursor (wheel), zoom
 // to extents (double click with the middle button, or ZOOM E), selected entities dashed,
 // and the cursor's world position. While a prompt asks for a point, a left click answers
-// it; while a drag runs (a block following the cursor), every cursor move is sent to it.
+// it; while a drag runs (a block following the cursor), every cursor move is sent to it and
+// the dragged objects are drawn where the program's drag function puts them. Objects a
+// program hid are left out. A right click while a prompt waits offers Enter, Cancel and the
+// prompt's options.
 //
 // Main thread. Installs itself as the host's view for its lifetime.
 
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "cad/host/host.h"
+#include "cad/app/prompt_options.h"
 #include "cad/host/input_source.h"
 #include "cad/view/view_painter.h"
 
@@ -24,8 +30,10 @@ class DrawingView : public QWidget, public HostView {
 
   // Told the cursor's UCS position as it moves.
   void setCoordinateListener(std::function<void(const AcGePoint3d&)> fn) { coordinates_ = std::move(fn); }
-  // What the waiting prompt asks for (Command when none).
-  void setWaitingFor(InputRequest::Kind kind) { waiting_ = kind; }
+  // What the waiting prompt asks for (Command when none) and the options it offers.
+  void setWaitingFor(InputRequest::Kind kind, std::vector<PromptOption> options = {});
+  // Puts the crosshair at a UCS point, as a cursor move would (a script moves it so).
+  void showCursorAt(const AcGePoint3d& ucs);
 
   void currentView(double& centreX, double& centreY, double& scale, int& width, int& height) override;
   void zoomExtents() override;
@@ -44,6 +52,7 @@ class DrawingView : public QWidget, public HostView {
  private:
   AcGePoint3d toUcs(const QPointF& pixel) const;
   AcDbObjectId pick(const QPointF& pixel);
+  void offerAnswers(const QPoint& globalPos);
 
   std::function<void(const InputEvent&)> answer_;
   std::function<void(const AcGePoint3d&)> coordinates_;
@@ -53,6 +62,8 @@ class DrawingView : public QWidget, public HostView {
   bool panning_ = false;
   QPointF last_;
   InputRequest::Kind waiting_ = InputRequest::Command;
+  std::vector<PromptOption> options_;
+  std::optional<AcGePoint3d> crosshair_;  // world
   AcDbDatabase* shown_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QEventLoop>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +12,9 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "cad/app/drawing_view.h"
 #include "cad/host/host.h"
@@ -38,8 +41,16 @@ HostWindow::HostWindow() {
   input_ = new QLineEdit(panel);
   input_->setPlaceholderText(tr("Type a command"));
   input_->installEventFilter(this);
+  options_ = new QWidget(panel);
+  optionsLayout_ = new QHBoxLayout(options_);
+  optionsLayout_->setContentsMargins(0, 0, 0, 0);
+  optionsLayout_->setSpacing(2);
+  options_->hide();
+  auto* inputRow = new QHBoxLayout;
+  inputRow->addWidget(input_, 1);
+  inputRow->addWidget(options_);
   layout->addWidget(history_);
-  layout->addWidget(input_);
+  layout->addLayout(inputRow);
   dock->setWidget(panel);
   addDockWidget(Qt::BottomDockWidgetArea, dock);
   connect(input_, &QLineEdit::returnPressed, this, [this] { runLine(); });
@@ -57,18 +68,65 @@ HostWindow::~HostWindow() {
 
 InputEvent HostWindow::next(const InputRequest& request) {
   if (waiting_) return InputEvent::make(InputEvent::End);  // never two prompts at once
-  statusBar()->showMessage(QString::fromStdString(request.prompt).trimmed());
-  // The drawing shows what the command changed so far (a dragged block where it is now).
-  view_->setWaitingFor(request.kind);
-  view_->update();
+  showRequest(request);
   QEventLoop loop;
   waiting_ = &loop;
   answer_.reset();
   loop.exec();
   waiting_ = nullptr;
-  view_->setWaitingFor(InputRequest::Command);
-  statusBar()->showMessage(tr("Ready"));
+  clearRequest();
   return answer_.value_or(InputEvent::make(InputEvent::End));
+}
+
+void HostWindow::showRequest(const InputRequest& request) {
+  statusBar()->showMessage(QString::fromStdString(request.prompt).trimmed());
+  auto options = promptOptions(request.prompt, request.keywords);
+  // A drag asks again after every cursor move; the items stay unless the prompt changed.
+  if (request.keywords != shownKeywords_ || request.prompt != shownPrompt_) {
+    shownKeywords_ = request.keywords;
+    shownPrompt_ = request.prompt;
+    showOptions(options);
+  }
+  view_->setWaitingFor(request.kind, std::move(options));
+  // The drawing shows what the command changed so far (a dragged block where it is now).
+  view_->update();
+}
+
+void HostWindow::clearRequest() {
+  view_->setWaitingFor(InputRequest::Command);
+  if (!shownKeywords_.empty()) showOptions({});
+  shownKeywords_.clear();
+  shownPrompt_.clear();
+  statusBar()->showMessage(tr("Ready"));
+}
+
+void HostWindow::showOptions(const std::vector<PromptOption>& options) {
+  while (std::unique_ptr<QLayoutItem> item{optionsLayout_->takeAt(0)}) {
+    // Hidden at once (a screenshot may come before the deletion); deleted later, as the
+    // click that got here may still be on its way out of the button.
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+  }
+  for (const PromptOption& o : options) {
+    auto* button = new QToolButton(options_);
+    button->setText(QString::fromStdString(o.label));
+    button->setToolTip(QString::fromStdString(o.keyword));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    // Exactly what typing the keyword would answer.
+    connect(button, &QToolButton::clicked, this, [this, keyword = o.keyword] { answer(InputEvent::makeText(keyword)); });
+    optionsLayout_->addWidget(button);
+  }
+  options_->setVisible(!options.empty());
+}
+
+void HostWindow::showCursorAt(const AcGePoint3d& ucs) { view_->showCursorAt(ucs); }
+
+void HostWindow::refresh() {
+  updateTitle();
+  view_->update();
 }
 
 void HostWindow::answer(const InputEvent& e) {

@@ -1,13 +1,16 @@
 #pragma once
-// The host's main window: a drawing view and a docked command line.
+// The host's main window: a drawing view and a docked command line, with the options of a
+// waiting prompt as clickable items beside it.
 
 #include <QMainWindow>
 #include <optional>
 
 #include "cad/aced.h"
+#include "cad/app/prompt_options.h"
 #include "cad/host/input_source.h"
 
 class QEventLoop;
+class QHBoxLayout;
 class QLineEdit;
 class QLabel;
 class QPlainTextEdit;
@@ -18,8 +21,11 @@ class DrawingView;
 
 // Also the host's input source while it runs: a prompt waits in a local event loop until
 // the user types a line (Enter alone is Enter), picks a point in the drawing, moves the
-// cursor during a drag, presses Escape or closes the window. Up and Down in the command
-// line walk through the lines typed before.
+// cursor during a drag, picks an option of the prompt, presses Escape or closes the window.
+// Up and Down in the command line walk through the lines typed before.
+//
+// Under a script the script is the input source; the runner then tells the window what
+// waits (showRequest) and where the cursor is, so that the window shows it.
 class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
  public:
   HostWindow();
@@ -29,6 +35,15 @@ class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
   void appendOutput(std::string_view text);
   void BringToFront() override;
   InputEvent next(const InputRequest& request) override;
+
+  // Shows a waiting prompt: its text in the status bar, its options beside the command
+  // line, what the drawing view answers; clearRequest returns to the command prompt.
+  void showRequest(const InputRequest& request);
+  void clearRequest();
+  // Moves the drawing view's crosshair to a UCS point.
+  void showCursorAt(const AcGePoint3d& ucs);
+  // Shows the current drawing's name and draws it again.
+  void refresh();
 
  protected:
   void modalStateChanged(bool modal) override;
@@ -40,11 +55,16 @@ class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
   void updateTitle();
 
   void answer(const InputEvent& e);
+  void showOptions(const std::vector<PromptOption>& options);
 
   DrawingView* view_;
   QLabel* coordinates_;
   QPlainTextEdit* history_;
   QLineEdit* input_;
+  QWidget* options_;
+  QHBoxLayout* optionsLayout_;
+  std::vector<std::string> shownKeywords_;
+  std::string shownPrompt_;
   std::vector<QString> typed_;
   std::size_t typedPos_ = 0;
   QEventLoop* waiting_ = nullptr;

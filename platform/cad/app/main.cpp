@@ -1,5 +1,6 @@
 // cadhost: the CAD host stand-in. Opens a drawing window with a command line, loads
-// applications and runs commands; with --script it runs headless from a script.
+// applications and runs commands; with --script it runs headless from a script, or with
+// --window as well under the eyes of its window (for watching a script, and screenshots).
 
 #include <QApplication>
 #include <QTimer>
@@ -28,7 +29,9 @@ void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& ctx, const QS
 
 void usage() {
   std::cout << "usage: cadhost [--load MODULE]... [--no-default-load] [--command LINE]... [DRAWING]\n"
-               "       cadhost --script FILE   (FILE '-' reads standard input)\n"
+               "       cadhost --script FILE [--window]   (FILE '-' reads standard input)\n"
+               "--window shows the host window while the script runs (offscreen when\n"
+               "QT_QPA_PLATFORM=offscreen or no display is set); the script still gives all input.\n"
                "The window loads Vello14.arx from the host's folder unless modules are named or\n"
                "--no-default-load is given, and opens DRAWING (or a new drawing).\n";
 }
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
   std::string script, drawing;
   std::vector<std::string> loads, commands;
   bool defaultLoad = true;
+  bool withWindow = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -52,6 +56,7 @@ int main(int argc, char** argv) {
     else if (a == "--load") loads.push_back(next());
     else if (a == "--command") commands.push_back(next());
     else if (a == "--no-default-load") defaultLoad = false;
+    else if (a == "--window") withWindow = true;
     else if (!a.empty() && a[0] != '-' && drawing.empty()) drawing = a;
     else if (a.size() > 2 && a[0] == '-' && a[1] != '-') {
       // Qt's own options (-qwindowgeometry, -platform ...) are Qt's to read; their values too.
@@ -68,21 +73,28 @@ int main(int argc, char** argv) {
 
   using cadhost::Host;
   if (!script.empty()) {
-    // Headless: the applications' windows exist and are driven, nothing is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless: the applications' windows exist and are driven, nothing is shown. With the
+    // window on a desktop the run can be watched; without a display it stays offscreen.
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && (!withWindow || !display)) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietOffscreenNotes);
     QApplication app(argc, argv);
     Host::instance().newDocument();
+    std::unique_ptr<cadhost::HostWindow> hostWindow;
+    if (withWindow) {
+      hostWindow = std::make_unique<cadhost::HostWindow>();
+      hostWindow->show();
+    }
     int rc;
     if (script == "-") {
-      rc = cadhost::runScript(std::cin, "stdin");
+      rc = cadhost::runScript(std::cin, "stdin", hostWindow.get());
     } else {
       std::ifstream in(script);
       if (!in) {
         std::cerr << "cadhost: cannot read " << script << "\n";
         return 2;
       }
-      rc = cadhost::runScript(in, script);
+      rc = cadhost::runScript(in, script, hostWindow.get());
     }
     return rc;
   }

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QWidget>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
+#include "cad/app/host_window.h"
 #include "cad/host/host.h"
 #include "cad/host/script_session.h"
 #include "os/scripted_prompter.h"
@@ -22,8 +26,59 @@ void settle() {
   }
 }
 
+// The script answers; the window shows what waits and where the script puts the cursor.
+class WindowedInput : public InputSource {
+ public:
+  WindowedInput(ScriptSession& script, HostWindow& window) : script_(script), window_(window) {}
+  InputEvent next(const InputRequest& request) override {
+    window_.showRequest(request);
+    InputEvent e = script_.next(request);
+    if (e.kind == InputEvent::Drag || e.kind == InputEvent::Point) window_.showCursorAt(e.point);
+    return e;
+  }
+
+ private:
+  ScriptSession& script_;
+  HostWindow& window_;
+};
+
+// "@screenshot PATH [TITLE]": PATH is the first word, or quoted.
+void screenshot(ScriptSession& s, HostWindow* hostWindow, const std::string& arg) {
+  std::string path, title;
+  if (!arg.empty() && arg[0] == '"') {
+    const size_t close = arg.find('"', 1);
+    if (close == std::string::npos) return s.fail("@screenshot: the quoted path has no closing quote");
+    path = arg.substr(1, close - 1);
+    title = arg.substr(close + 1);
+  } else {
+    const size_t sp = arg.find(' ');
+    path = arg.substr(0, sp);
+    title = sp == std::string::npos ? std::string() : arg.substr(sp + 1);
+  }
+  title.erase(0, title.find_first_not_of(' '));
+  if (path.empty()) return s.fail("@screenshot needs a file name");
+  QWidget* target = hostWindow;
+  if (!title.empty()) {
+    target = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle().contains(QString::fromStdString(title))) {
+        target = w;
+        break;
+      }
+    if (!target) return s.fail("@screenshot: no window \"" + title + "\"");
+  } else if (!target) {
+    return s.fail("@screenshot without a window title needs the host window (cadhost --script FILE --window)");
+  }
+  // Layouts and deferred hides settle first, so the picture is what a user would see.
+  QCoreApplication::sendPostedEvents();
+  const std::filesystem::path file(path);
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (!target->grab().save(QString::fromStdString(path), "PNG")) s.fail("@screenshot: cannot write " + path);
+}
+
 // The runner's own verbs: applications, drawings, answers to questions and windows.
-void addRunnerVerbs(ScriptSession& s, os::ScriptedPrompter& prompter) {
+void addRunnerVerbs(ScriptSession& s, os::ScriptedPrompter& prompter, HostWindow* window) {
   Host& host = Host::instance();
   s.addVerb("load", [&host](const std::string& arg) {
     host.loadApplication(arg.empty() ? std::string("Vello14.arx") : arg);
@@ -79,17 +134,36 @@ void addRunnerVerbs(ScriptSession& s, os::ScriptedPrompter& prompter) {
     int ms = std::atoi(arg.c_str());
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   });
+  s.addVerb("screenshot", [&s, window](const std::string& arg) { screenshot(s, window, arg); });
 }
 
 }  // namespace
 
-int runScript(std::istream& in, const std::string& scriptName) {
+int runScript(std::istream& in, const std::string& scriptName, HostWindow* window) {
   os::ScriptedPrompter prompter;
   os::ScopedPrompter scoped(prompter);
   ScriptSession session(in, scriptName);
-  addRunnerVerbs(session, prompter);
-  session.setAfterLine(settle);
+  addRunnerVerbs(session, prompter, window);
+  std::optional<WindowedInput> windowed;
+  if (window) {
+    Host& host = Host::instance();
+    // The session's sink records for @expect; the window's command line shows the same.
+    host.setOutput([record = host.output(), window](std::string_view t) {
+      if (record) record(t);
+      window->appendOutput(t);
+    });
+    windowed.emplace(session, *window);
+    host.setInputSource(&*windowed);
+    session.setAfterLine([window] {
+      settle();
+      window->clearRequest();
+      window->refresh();
+    });
+  } else {
+    session.setAfterLine(settle);
+  }
   session.run();
+  if (window) Host::instance().setInputSource(&session);
   Host::instance().unloadAll();
   settle();
   std::cout << std::endl;

@@ -1,5 +1,8 @@
 #pragma once
-// Runs the host headless from a script, for tests and automation.
+// Runs the host from a script, for tests and automation: headless, or with the host window
+// shown (`cadhost --script FILE --window`), where the window shows the prompts, the options,
+// the crosshair and the dragged objects as the script drives them (input still comes from
+// the script only).
 //
 // The script language (typed lines, @point, @drag, @enter, @esc, @type, @preselect,
 // @expect, @getvar ...) is the host's: see cad/host/script_session.h. The runner adds the
@@ -19,6 +22,9 @@
 //   @modal                  print whether the host frame is in its modal state
 //   @messages               print the message boxes shown so far
 //   @wait MS                run the event loop for MS milliseconds
+//   @screenshot PATH [TITLE] save a PNG of the host window (needs --window), or of the
+//                           visible top-level window whose title contains TITLE; PATH may
+//                           be quoted ("a b.png") and its folders are made
 //
 // Loaded applications add verbs of their own (acedAddScriptVerb). After each line at the
 // command prompt the host's event loop runs until nothing is pending. The run fails (exit
@@ -30,6 +36,9 @@
 
 namespace cadhost {
 
-int runScript(std::istream& in, const std::string& scriptName);
+class HostWindow;
+
+// `window` (not owned, may be null) shows the run; it must outlive the call.
+int runScript(std::istream& in, const std::string& scriptName, HostWindow* window = nullptr);
 
 }  // namespace cadhost

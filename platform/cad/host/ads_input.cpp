@@ -76,12 +76,30 @@ int ads_getinput(char* result) {
 int ads_draggen(const ads_name ss, const char* prompt, int /*cursor*/, int (*scnf)(ads_point, ads_matrix),
                 ads_point p) {
   Host& host = Host::instance();
-  if (!p || !host.selectionSets().find(ss)) return RTERROR;
+  const std::vector<AcDbObjectId>* selection = p ? host.selectionSets().find(ss) : nullptr;
+  if (!selection) return RTERROR;
+  // The window shows the selection where the drag function puts it, for as long as the
+  // prompt waits; a drag inside a drag function gets its own preview and gives it back.
+  struct Preview {
+    Host& host;
+    cadhost::DragPreview previous;
+    ~Preview() { host.endDragPreview(std::move(previous)); }
+  } preview{host, host.beginDragPreview(*selection)};
   auto moved = [&](const AcGePoint3d& c) {
     if (!scnf) return;
     ads_point pt = {c.x, c.y, c.z};
     ads_matrix mt = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    scnf(pt, mt);
+    const int rc = scnf(pt, mt);
+    // RTNONE: the function left the objects where they are. Anything else but RTNORM
+    // leaves the preview as it was.
+    if (rc == RTNONE) {
+      host.setDragMatrix(AcGeMatrix3d());
+    } else if (rc == RTNORM) {
+      AcGeMatrix3d m;
+      for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 4; ++col) m(r, col) = mt[r][col];
+      host.setDragMatrix(m);
+    }
   };
   AcGePoint3d picked;
   int rc = host.dragGen(prompt ? prompt : "", moved, picked);
@@ -98,9 +116,15 @@ int ads_textscr() { return RTNORM; }
 
 int ads_redraw(const ads_name ent, int mode) {
   if (mode < 1 || mode > 4) return RTERROR;
-  if (!ent || (ent[0] == 0 && ent[1] == 0)) return RTNORM;
+  Host& host = Host::instance();
+  if (!ent || (ent[0] == 0 && ent[1] == 0)) {
+    host.showAllEntities();
+    return RTNORM;
+  }
   AcDbObjectId id;
-  return acdbGetObjectId(id, ent) == Acad::eOk ? RTNORM : RTERROR;
+  if (acdbGetObjectId(id, ent) != Acad::eOk) return RTERROR;
+  if (mode == 1 || mode == 2) host.setEntityHidden(id, mode == 2);
+  return RTNORM;
 }
 
 namespace {

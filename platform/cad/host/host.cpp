@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace cadhost {
 namespace {
@@ -367,6 +368,8 @@ bool Host::closeCurrentDocument() {
   for (auto& m : modules_) send(*m, AcRx::kUnloadDwgMsg);
   auto it = std::find_if(documents_.begin(), documents_.end(),
                          [&](const auto& d) { return d.get() == current_; });
+  // The ids refer into the drawing that goes; ordering them later would read freed slots.
+  hidden_.erase(current_);
   documents_.erase(it);
   makeCurrent(documents_.empty() ? nullptr : documents_.back().get());
   return true;
@@ -381,6 +384,50 @@ void Host::makeCurrent(Document* doc) {
   pickfirst_.clear();
   previous_.clear();
   sysvars_.setInternal("DWGNAME", doc ? doc->name() : std::string());
+}
+
+// ---- what the view shows ----
+
+DragPreview Host::beginDragPreview(std::vector<AcDbObjectId> entities) {
+  DragPreview previous = std::move(drag_);
+  drag_ = DragPreview{true, std::move(entities), AcGeMatrix3d()};
+  if (view_) view_->regen();
+  return previous;
+}
+
+void Host::setDragMatrix(const AcGeMatrix3d& matrix) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (!std::isfinite(matrix(r, c))) return;
+  drag_.matrix = matrix;
+  if (view_) view_->regen();
+}
+
+void Host::endDragPreview(DragPreview previous) {
+  drag_ = std::move(previous);
+  if (view_) view_->regen();
+}
+
+void Host::setEntityHidden(AcDbObjectId id, bool hidden) {
+  if (id.isNull()) return;
+  const Document* owner = nullptr;
+  for (auto& d : documents_)
+    if (d->database() == id.database()) owner = d.get();
+  if (!owner) return;
+  if (hidden) hidden_[owner].insert(id);
+  else if (auto it = hidden_.find(owner); it != hidden_.end()) it->second.erase(id);
+  if (view_) view_->regen();
+}
+
+void Host::showAllEntities() {
+  hidden_.erase(current_);
+  if (view_) view_->regen();
+}
+
+const std::set<AcDbObjectId>& Host::hiddenEntities() const {
+  static const std::set<AcDbObjectId> none;
+  auto it = hidden_.find(current_);
+  return it == hidden_.end() ? none : it->second;
 }
 
 // ---- applications ----

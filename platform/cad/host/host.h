@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,15 @@ namespace cadhost {
 class EditorImpl;
 class HostView;
 
+// A drag that runs (ads_draggen): the selection's entities, and the matrix (world
+// coordinates) the program's drag function filled last. The entities themselves stay where
+// they are; a window draws them placed by the matrix until the drag ends.
+struct DragPreview {
+  bool active = false;
+  std::vector<AcDbObjectId> entities;
+  AcGeMatrix3d matrix;
+};
+
 // What a LISP function left as its result.
 struct LispResult {
   enum Kind { None, Void, Nil, T, Int, Text, Error } kind = None;
@@ -46,6 +56,8 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
 
   using Sink = std::function<void(std::string_view)>;
   void setOutput(Sink sink) { sink_ = std::move(sink); }
+  // The sink installed now, so that a window can show what a script's sink records.
+  const Sink& output() const { return sink_; }
   void print(std::string_view text);
 
   // The host's main frame; a headless one serves until a window installs itself.
@@ -93,6 +105,21 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   // Calls `moved` for every cursor position (and for the picked point).
   int dragGen(std::string_view prompt, const std::function<void(const AcGePoint3d&)>& moved, AcGePoint3d& out);
   const std::string& lastInput() const { return lastInput_; }
+
+  // ---- what the view shows ----
+  const DragPreview& dragPreview() const { return drag_; }
+  // Starts a drag preview of `entities`; the matrix starts as the identity. Answers the
+  // preview it replaces, for endDragPreview.
+  DragPreview beginDragPreview(std::vector<AcDbObjectId> entities);
+  // A matrix with a non-finite entry is ignored (the objects stay where they were shown).
+  void setDragMatrix(const AcGeMatrix3d& matrix);
+  void endDragPreview(DragPreview previous = {});
+  // Entities a program took off the screen (ads_redraw mode 2) until it shows them again;
+  // kept per drawing and dropped with it. An id of no open drawing is ignored.
+  void setEntityHidden(AcDbObjectId id, bool hidden);
+  // A redraw of everything brings back what was hidden in the current drawing.
+  void showAllEntities();
+  const std::set<AcDbObjectId>& hiddenEntities() const;
 
   // ---- selection ----
   SelectionSets& selectionSets() { return sets_; }
@@ -221,6 +248,8 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   std::unique_ptr<EditorImpl> editor_;
   ScriptVerbs verbs_;
   HostView* view_ = nullptr;
+  DragPreview drag_;
+  std::map<const Document*, std::set<AcDbObjectId>> hidden_;
 };
 
 // What a window shows of the current drawing: the host asks it for the view (MSLIDE), to

@@ -137,7 +137,7 @@ Host::Answer Host::ask(Want want, std::string_view text, const std::function<voi
 
   const bool fromProgram = !feeds_.empty() && !feeds_.back().empty();
   if (!fromProgram || echoing()) print(text);
-  const InputRequest request{requestKind(static_cast<int>(want)), std::string(text)};
+  const InputRequest request{requestKind(static_cast<int>(want)), std::string(text), keywords.words()};
   ++inputDepth_;
   struct Leave {
     int& d;

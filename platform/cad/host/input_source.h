@@ -16,6 +16,9 @@ struct InputRequest {
   enum Kind { Command, Point, Real, Integer, Text, TextWithBlanks, Keyword, Drag, Objects, Dialog };
   Kind kind = Command;
   std::string prompt;
+  // The keywords ads_initget gave this request, as listed there (what a window offers as
+  // options; typing one answers the prompt with it).
+  std::vector<std::string> keywords = {};
 };
 
 struct InputEvent {

@@ -292,6 +292,26 @@ void entityStrokes(const AcDbEntity& entity, AcDbObjectId tag, std::vector<Strok
   b.entity(entity, ctx);
 }
 
+std::vector<Stroke> shownStrokes(AcDbDatabase& db, const std::set<AcDbObjectId>& hidden,
+                                 const std::vector<AcDbObjectId>& dragged, const AcGeMatrix3d& dragMatrix) {
+  std::vector<Stroke> all = drawingStrokes(db);
+  if (hidden.empty() && dragged.empty()) return all;
+  const std::set<AcDbObjectId> moving(dragged.begin(), dragged.end());
+  std::vector<Stroke> shown, copies;
+  shown.reserve(all.size());
+  for (Stroke& s : all) {
+    if (moving.count(s.entity)) {
+      Stroke copy = s;
+      for (auto& p : copy.points) p = dragMatrix.apply(p);
+      copies.push_back(std::move(copy));
+    }
+    if (!hidden.count(s.entity)) shown.push_back(std::move(s));
+  }
+  // The dragged objects are drawn last, over whatever they pass.
+  shown.insert(shown.end(), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+  return shown;
+}
+
 AcDbExtents strokeExtents(const std::vector<Stroke>& strokes) {
   AcDbExtents ext;
   for (const auto& s : strokes)

@@ -8,6 +8,7 @@
 //
 // Reads the database without opening objects; host main thread only.
 
+#include <set>
 #include <vector>
 
 #include "cad/acge.h"
@@ -29,6 +30,11 @@ std::vector<Stroke> drawingStrokes(AcDbDatabase& db, AcDbObjectId block = {});
 // The strokes of one entity (also one in no database, such as a dragged copy); `tag`
 // marks them.
 void entityStrokes(const AcDbEntity& entity, AcDbObjectId tag, std::vector<Stroke>& out);
+
+// What a window shows of model space: the strokes of every entity but the `hidden` ones,
+// then those of the `dragged` entities (hidden or not) placed by `dragMatrix` (world).
+std::vector<Stroke> shownStrokes(AcDbDatabase& db, const std::set<AcDbObjectId>& hidden,
+                                 const std::vector<AcDbObjectId>& dragged, const AcGeMatrix3d& dragMatrix);
 
 // The box around every stroke; invalid when there are none.
 AcDbExtents strokeExtents(const std::vector<Stroke>& strokes);

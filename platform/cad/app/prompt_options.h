@@ -1,0 +1,59 @@
+#pragma once
+// The options a waiting prompt offers as clickable items: one per keyword of the request,
+// labelled with the prompt's own bracketed choices ("[自动更名(A)/覆盖(O)/重命名(R)]") in
+// order when there are exactly as many as keywords, else with the keyword itself. Choosing
+// an item types its keyword.
+//
+// Header only (plain strings, no Qt), so the window and the tests share it. Pure functions.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cadhost {
+
+struct PromptOption {
+  std::string label;
+  std::string keyword;
+};
+
+// The "/"-separated choices of the last "[...]" of `prompt`; a "/" inside parentheses
+// ("Scale(X/XP)") belongs to its choice. Empty when the prompt has no complete brackets.
+inline std::vector<std::string> bracketedChoices(std::string_view prompt) {
+  const size_t open = prompt.rfind('[');
+  if (open == std::string_view::npos) return {};
+  const size_t close = prompt.find(']', open);
+  if (close == std::string_view::npos) return {};
+  std::vector<std::string> choices;
+  std::string current;
+  int depth = 0;
+  auto finish = [&] {
+    const size_t b = current.find_first_not_of(' ');
+    const size_t e = current.find_last_not_of(' ');
+    choices.push_back(b == std::string::npos ? std::string() : current.substr(b, e - b + 1));
+    current.clear();
+  };
+  // ASCII delimiters never occur inside a multi-byte UTF-8 character, so bytes will do.
+  for (char c : prompt.substr(open + 1, close - open - 1)) {
+    if (c == '(') ++depth;
+    else if (c == ')' && depth > 0) --depth;
+    if (c == '/' && depth == 0) finish();
+    else current += c;
+  }
+  finish();
+  return choices;
+}
+
+inline std::vector<PromptOption> promptOptions(std::string_view prompt, const std::vector<std::string>& keywords) {
+  const std::vector<std::string> choices = bracketedChoices(prompt);
+  const bool labelled = choices.size() == keywords.size();
+  std::vector<PromptOption> options;
+  options.reserve(keywords.size());
+  for (size_t i = 0; i < keywords.size(); ++i) {
+    const bool usable = labelled && !choices[i].empty();
+    options.push_back({usable ? choices[i] : keywords[i], keywords[i]});
+  }
+  return options;
+}
+
+}  // namespace cadhost

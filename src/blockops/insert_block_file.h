@@ -15,6 +15,7 @@ namespace blockops {
 // creates its reference in model space and returns the reference's id; otherwise returns the
 // definition's id. The null id on failure (messages as the host prints them). `isNew`, when
 // given, receives whether the chosen name was free in the current drawing before.
+// ATTREQ and ATTDIA hold their old values again when it returns.
 AcDbObjectId InsertBlockFile(const std::string& path, bool createReference, bool* isNew = nullptr);
 
 }  // namespace blockops

@@ -12,6 +12,7 @@ class DocTemplate {
   static constexpr int kResourceId = 128;
 
   // Opens the library document at `path` (a missing or foreign file gives an empty library)
-  // in a new, not yet shown, main frame.
+  // in a new, not yet shown, main frame that hands its drawing commands to HostLink's
+  // requests.
   CMainFrame* openDocument(const std::filesystem::path& path);
 };

@@ -1,12 +1,16 @@
 // The plug-in's entry point: the host's application messages.
 
+#include "blockops/place_block.h"
 #include "cad/acdb.h"
 #include "cad/acrx.h"
 #include "cad/ads.h"
 #include "host/command_table.h"
 #include "host/doc_template.h"
 #include "host/host_link.h"
+#include "host/library_script_verbs.h"
 #include "host/lisp_table.h"
+#include "host/plugin_host_requests.h"
+#include "host/request_state.h"
 #include "library/main_frame.h"
 #include "library/settings_store.h"
 #include "os/module_path.h"
@@ -26,7 +30,9 @@ void initialise(void* appId) {
   settings.initialise(os::moduleDirectory(reinterpret_cast<const void*>(&acrxEntryPoint)));
   settings.selectResources(settings.readLangId());
   registerCommands();
+  hostLink().requests = std::make_unique<PluginHostRequests>();
   hostLink().docTemplate = std::make_unique<DocTemplate>();
+  addLibraryScriptVerbs();
   // The explode reactor (option bit 0x2000) attaches here once block operations have it.
   ads_printf("\n%s", settings.loadString(kStartupLine).c_str());
 }
@@ -42,6 +48,12 @@ void unload() {
   }
   link.docTemplate.reset();
   link.pendingRequest = 0;
+  // Package members extracted for requests are deleted with it.
+  link.requests.reset();
+  bridge::requestState() = {};
+  removeLibraryScriptVerbs();
+  // A later load starts with the placement prompts' first-time defaults again.
+  blockops::resetPlacementDefaults();
   acrxDynamicLinker()->unloadModule(kHostModule, false);
   undefineLispFunctions();
 }

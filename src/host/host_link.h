@@ -3,8 +3,9 @@
 //
 // One instance for the process (hostLink()), used on the host's main thread only. It keeps
 // the library window (a guarded pointer: it becomes null when the window is destroyed), the
-// document template made at load time, and the pending request: the library-window command
-// whose host-side half is running (0 outside a hand-over).
+// document template made at load time, the pending request: the library-window command
+// whose host-side half is running (0 outside a hand-over), and the window's way to hand
+// commands to the host (made at load, given to every library window, released at unload).
 
 #include <QPointer>
 #include <cstdint>
@@ -12,11 +13,13 @@
 
 class CMainFrame;
 class DocTemplate;
+class PluginHostRequests;
 
 struct HostLink {
   QPointer<CMainFrame> libraryWindow;
   std::unique_ptr<DocTemplate> docTemplate;
   std::uint32_t pendingRequest = 0;
+  std::unique_ptr<PluginHostRequests> requests;
 
   HostLink();
   ~HostLink();

@@ -45,6 +45,11 @@ bool commandEnabled(int id, const CommandContext& ctx) {
     case kAbout:
     case kTrayShowHide:
     case kCancelDrop: return true;
+    case kInsertSettings: return true;
+    // Handed to the host for the one selected drawing.
+    case kInsert:
+    case kInsertReplace:
+    case kReplaceByName: return ctx.hostAttached && ctx.listSelected == 1;
     case kUpOneLevel: return ctx.hasParent;
     case kExplore: return ctx.folderExists;
     case kMoveHere: return ctx.dragging && (ctx.draggedCaps & cap::kMove);

@@ -18,6 +18,7 @@ struct CommandContext {
   int listSelected = 0;         // rows selected in it
   bool dragging = false;
   std::uint32_t draggedCaps = 0;  // capabilities of a folder being dropped
+  bool hostAttached = false;    // the window runs inside a host that takes drawing commands
 };
 
 // Commands whose work arrives with later parts of the window (the item list, transfer,

@@ -10,12 +10,15 @@
 #include <QTreeView>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
 
+#include "drawing/drawing_file_reader.h"
 #include "drawing/drawing_folder.h"
 #include "drawing/dwg_version.h"
 #include "library/item_list_texts.h"
 #include "library/design_summary_dialog.h"
+#include "library/host_requests.h"
 #include "library/item_properties_dialog.h"
 #include "library/settings_keys.h"
 #include "library/settings_store.h"
@@ -48,6 +51,11 @@ constexpr int kClearQuestion = 61290;
 constexpr int kDesignSummaryTitle = 61384;
 constexpr int kInsert = 32813;
 constexpr int kInsertReplace = 32816;
+constexpr int kReplaceByName = 32817;
+constexpr int kVersionTooNew = 61218;
+// The newest release whose drawings the host reads: R14 (AC1014).
+constexpr std::int16_t kNewestReadableVersion = 1014;
+constexpr const char* kNewestReadableRelease = "R14.0";
 constexpr const char* kSourceName = "ItemsListView";
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -421,6 +429,48 @@ void CItemsListView::clearSummary() {
     if (inPackage_) continue;  // package entries are rewritten only by rename
     clearDesignSummary(fs::path(fullPath(r)), /*keepFileTimes=*/true);
   }
+}
+
+void CItemsListView::handOver(int commandId) {
+  if (!requests_ || (commandId != kInsert && commandId != kInsertReplace && commandId != kReplaceByName)) return;
+  stopThumbnails();
+  if (requests_->pendingRequest() != 0) {
+    // The host finished its half and came back: the hand-over is over.
+    requests_->setPendingRequest(0);
+    return;
+  }
+  const auto rows = selectedRows();
+  if (rows.size() != 1) return;
+  const int row = rows.front();
+  std::string target = fullPath(row);
+  std::optional<fs::path> extracted;
+  if (inPackage_) {
+    // The host reads plain files: the member goes to the extraction folder first.
+    const auto member = parseMemberPath(target);
+    const DrawingItem& it = model().row(row).item;
+    const std::string password = it.packagePassword.empty() ? pkg::sharedPassword() : it.packagePassword;
+    if (member) extracted = pkg::extractMemberToTemp(buildMemberPath(member->archive, member->entry, password),
+                                                     requests_->extractionFolder());
+    if (!extracted) {
+      library::internalError(__LINE__, kSourceName);
+      return;
+    }
+    target = extracted->string();
+  }
+  DrawingFileReader reader;
+  const std::int16_t version = reader.open(fs::path(target));
+  reader.close();
+  if (version == 0 || version > kNewestReadableVersion) {
+    library::showMessage(kVersionTooNew, os::Icon::Warning, os::Buttons::Ok, kNewestReadableRelease);
+    if (extracted) {
+      std::error_code ec;
+      fs::remove(*extracted, ec);
+    }
+    return;
+  }
+  requests_->setPendingRequest(static_cast<std::uint32_t>(commandId));
+  // A request that never reached the host must not wait for a return that will not come.
+  if (!requests_->send(commandId, target)) requests_->setPendingRequest(0);
 }
 
 bool CItemsListView::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,8 @@
 // CItemsListView: the right pane of the library window. Shows the drawings of the folder
 // selected in the tree (or of a folder inside a ZIP package), in one of four view modes,
 // and carries the list's own commands: rename the stored block name, delete, properties,
-// clear summary, select all, invert selection, and the hand-over of insert to the frame.
+// clear summary, select all, invert selection, and the hand-over of the insert and replace
+// commands to the host the window runs in.
 //
 // In thumbnail mode the thumbnail worker paints the pictures; its results come back through
 // queued calls that carry their run, and a refill or a folder change stops the previous run
@@ -21,6 +22,9 @@
 
 namespace preview {
 class ThumbnailWorker;
+}
+namespace library {
+class HostRequests;
 }
 
 class CItemsListView : public CSortListView {
@@ -65,6 +69,15 @@ class CItemsListView : public CSortListView {
   void showDesignSummary();
   void clearSummary();
 
+  // The host the drawing commands are handed to (not owned; nullptr: none, the commands do
+  // nothing).
+  void setHostRequests(library::HostRequests* requests) { requests_ = requests; }
+  library::HostRequests* hostRequests() const { return requests_; }
+  // Insert (32813), insert and replace (32816) or replace by name (32817) for the one
+  // selected drawing: checks its version and hands it to the host as the pending request.
+  // With a request pending the command is the host's return, which ends it.
+  void handOver(int commandId);
+
   // The thumbnail worker as the tree and the frame wait for it.
   library::WorkerControl& workerControl() { return control_; }
   void stopThumbnails();
@@ -108,4 +121,5 @@ class CItemsListView : public CSortListView {
   std::uint32_t style_ = 1;
   bool inPackage_ = false;
   std::unique_ptr<preview::ThumbnailWorker> worker_;
+  library::HostRequests* requests_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "library/command_ids.h"
 #include "library/dir_tree_view.h"
 #include "library/frame_bar_layout.h"
+#include "library/host_requests.h"
 #include "library/item_list_pane.h"
 #include "library/zip_package_browser.h"
 #include "library/menu_layout.h"
@@ -135,6 +136,24 @@ void CMainFrame::setWorkerControl(library::WorkerControl* worker) {
   worker_.set(worker);
 }
 
+void CMainFrame::setHostRequests(library::HostRequests* requests) {
+  list_->setHostRequests(requests);
+  updateCommandStates();
+}
+
+bool CMainFrame::selectFolder(const std::string& displayPath) {
+  tree_->setImmediateRefresh();
+  const bool found = tree_->selectPath(displayPath);
+  // Selecting the folder already selected changes nothing: show it all the same.
+  const std::string shown = tree_->currentFileSystemPath();
+  if (list_->folder() != shown) {
+    showListFolder(shown);
+    pathIndicator_->setText(QString::fromStdString(shown));
+    updateCommandStates();
+  }
+  return found;
+}
+
 void CMainFrame::restoreBarLayout() {
   const auto layout = library::fromBarState(settingsStore().loadBarState(), {kToolbarId, kStatusBarId});
   if (!layout) return;
@@ -209,6 +228,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   doc_->close();
   QApplication::restoreOverrideCursor();
   if (tray_) tray_->hide();
+  closing_ = true;
   // Hand the user back to the host: its window is usable again and comes forward.
   if (AcadFrame* frame = acedGetAcadFrame()) {
     frame->EndModalState();

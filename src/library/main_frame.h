@@ -20,6 +20,9 @@ class CZIRUdaDoc;
 class CDirTreeView;
 class CItemsListView;
 class ZipPackageBrowser;
+namespace library {
+class HostRequests;
+}
 class QActionGroup;
 class QLabel;
 class QSplitter;
@@ -48,6 +51,15 @@ class CMainFrame : public QMainWindow {
 
   // The thumbnail worker the frame waits for (not owned; nullptr: none runs).
   void setWorkerControl(library::WorkerControl* worker);
+  // The host the drawing commands are handed to (not owned; it outlives the frame). Without
+  // one they stay disabled.
+  void setHostRequests(library::HostRequests* requests);
+
+  // Selects a folder of the tree by display path and shows it in the list at once, as a
+  // click would after the selection timer. False when the path was not found whole.
+  bool selectFolder(const std::string& displayPath);
+  // The closing has been accepted; the window is about to go.
+  bool isClosing() const { return closing_; }
 
   // Runs a menu command by id later, from the event loop, as a posted command message.
   void postCommand(int id);

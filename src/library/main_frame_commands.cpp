@@ -16,6 +16,8 @@
 #include "library/command_ids.h"
 #include "library/command_rules.h"
 #include "library/dir_tree_view.h"
+#include "library/host_requests.h"
+#include "library/insert_settings_dialog.h"
 #include "library/item_list_pane.h"
 #include "library/language_rules.h"
 #include "library/main_frame.h"
@@ -48,6 +50,8 @@ QStyle::StandardPixmap iconFor(int id) {
     default: return QStyle::SP_CustomBase;
   }
 }
+
+bool handedToHost(int id) { return id == cmd::kInsert || id == cmd::kInsertReplace || id == cmd::kReplaceByName; }
 
 // Menu texts carry "&" mnemonics; a tooltip without a prompt shows the plain text.
 QString plain(QString s) { return s.remove('&'); }
@@ -176,6 +180,7 @@ void CMainFrame::updateCommandStates() {
   ctx.listHasFocus = list_->hasFocus();
   ctx.listRows = list_->model().rowCount();
   ctx.listSelected = static_cast<int>(list_->selectedRows().size());
+  ctx.hostAttached = list_->hostRequests() != nullptr;
   for (auto& [id, a] : actions_) a->setEnabled(library::commandEnabled(id, ctx));
   actions_[cmd::kUsePreset]->setChecked(preset_);
   actions_[cmd::kStatusBar]->setChecked(!statusBar()->isHidden());
@@ -234,6 +239,12 @@ QPoint CMainFrame::popupPointFor(int id) const {
 
 void CMainFrame::runCommand(int id) {
   using namespace cmd;
+  // The host's return arrives whatever the list shows by then; it only ends the request.
+  if (handedToHost(id) && list_->hostRequests() && list_->hostRequests()->pendingRequest() != 0) {
+    list_->handOver(id);
+    updateCommandStates();
+    return;
+  }
   if (QAction* a = action(id)) {
     updateCommandStates();
     if (!a->isEnabled()) return;
@@ -306,8 +317,13 @@ void CMainFrame::runCommand(int id) {
       if (!path.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
       break;
     }
+    case kInsert:
+    case kInsertReplace:
+    case kReplaceByName: list_->handOver(id); break;
+    case kInsertSettings: runInsertSettingsDialog(this); break;
     case kUsePreset:
-      preset_ = !preset_;
+      // The stored flag is the truth: the settings file may have changed since the window opened.
+      preset_ = settingsStore().preset() == 0;
       settingsStore().setPreset(preset_ ? 1 : 0);
       break;
     case kSimplifiedChinese: switchLanguage(settings::kLangSimplifiedChinese); break;

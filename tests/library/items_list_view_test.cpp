@@ -1,6 +1,6 @@
 // The item list on the offscreen platform: columns, sorting, the delete question, in-place
-// rename on disk and inside a package, LastItems, the thumbnail runs, and what a folder of
-// bad files shows.
+// rename on disk and inside a package, LastItems, the thumbnail runs, what a folder of bad
+// files shows, and the hand-over of insert and replace to the host.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +12,7 @@
 
 #include "drawing/drawing_folder.h"
 #include "drawing/dwg_fixture.h"
+#include "library/host_requests.h"
 #include "library/items_list_view.h"
 #include "library/main_frame.h"
 #include "library/settings_store.h"
@@ -22,6 +23,7 @@
 #include "packages/entry_compressor.h"
 #include "packages/package_listing.h"
 #include "packages/package_password.h"
+#include "packages/temp_block_folder.h"
 #include "preview/thumbnail.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
@@ -50,6 +52,29 @@ void pumpUntil(const std::function<bool()>& done, int ms = 5000) {
   while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// A host that records what the list hands to it.
+class RecordingHost : public library::HostRequests {
+ public:
+  explicit RecordingHost(fs::path tempBase) : folder_(std::move(tempBase)) {}
+  std::uint32_t pendingRequest() const override { return pending; }
+  void setPendingRequest(std::uint32_t id) override { pending = id; }
+  bool send(int id, const std::string& path) override {
+    sent.push_back({id, path});
+    sentExisted.push_back(fs::exists(path));
+    return accepts;
+  }
+  std::string lastWrittenBlockPath() const override { return {}; }
+  TempBlockFolder& extractionFolder() override { return folder_; }
+
+  std::uint32_t pending = 0;
+  bool accepts = true;
+  std::vector<std::pair<int, std::string>> sent;
+  std::vector<bool> sentExisted;
+
+ private:
+  TempBlockFolder folder_;
+};
+
 class ItemsListViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,6 +93,12 @@ class ItemsListViewTest : public ::testing::Test {
     settingsStore().initialise({});
   }
   fs::path folder() const { return home_ / "Lib"; }
+  // Selects exactly the row of this file.
+  void selectFile(const std::string& fileName) {
+    list_->selection()->clearSelection();
+    for (int r = 0; r < list_->model().rowCount(); ++r)
+      if (list_->model().row(r).item.fileName == fileName) list_->selectRow(r, true);
+  }
   std::string cell(int row, int column) { return list_->model().row(row).cells[static_cast<std::size_t>(column)]; }
   std::vector<std::string> column(int c) {
     std::vector<std::string> out;
@@ -321,6 +352,114 @@ TEST_F(ItemsListViewTest, DetailsModeIsForcedWhenFileFilterIsAll) {
   frame_->runCommand(59409);
   EXPECT_EQ(frame_->list().viewStyle(), 0u);
   EXPECT_EQ(settingsStore().generalInt("FileFilter", 0), 1);
+}
+
+TEST_F(ItemsListViewTest, InsertHandsTheSelectedDrawingOverAndItsReturnEndsTheRequest) {
+  writeFile(folder() / "门 单扇.dwg", drawingNamed("单扇门"));
+  writeFile(folder() / "gate.dwg", drawingNamed("gate"));
+  RecordingHost host(home_.path());
+  list_->setHostRequests(&host);
+  show();
+  list_->selectNames({"单扇门"});
+  list_->handOver(32816);
+  ASSERT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.sent[0], (std::pair<int, std::string>{32816, (folder() / "门 单扇.dwg").string()}));
+  EXPECT_EQ(host.pending, 32816u);
+  // The same command coming back from the host only ends the request.
+  list_->handOver(32816);
+  EXPECT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.pending, 0u);
+  // Nothing or two selected: nothing is handed over.
+  list_->selectNames({});
+  list_->handOver(32813);
+  list_->selectNames({"单扇门", "gate"});
+  list_->handOver(32813);
+  EXPECT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.pending, 0u);
+}
+
+TEST_F(ItemsListViewTest, OnlyDrawingsUpToR14AreHandedOver) {
+  struct Case {
+    const char* file;
+    const char* stamp;
+    bool handedOver;
+  };
+  const Case cases[] = {{"r14.dwg", "AC1014", true}, {"r12.dwg", "AC1009", true}, {"r2000.dwg", "AC1015", false},
+                        {"unknown.dwg", "XX1014", false}};
+  for (const Case& c : cases) {
+    dvtest::DwgFixture f;
+    f.stamp = c.stamp;
+    writeFile(folder() / c.file, f.build());
+  }
+  RecordingHost host(home_.path());
+  list_->setHostRequests(&host);
+  show();
+  for (const Case& c : cases) {
+    host.sent.clear();
+    host.pending = 0;
+    const std::size_t shown = prompter_.records().size();
+    selectFile(c.file);
+    list_->handOver(32813);
+    EXPECT_EQ(host.sent.size(), c.handedOver ? 1u : 0u) << c.file;
+    EXPECT_EQ(host.pending, c.handedOver ? 32813u : 0u) << c.file;
+    ASSERT_EQ(prompter_.records().size(), shown + (c.handedOver ? 0 : 1)) << c.file;
+    if (!c.handedOver) {
+      EXPECT_EQ(prompter_.records().back().stringId, 61218);
+      EXPECT_EQ(prompter_.records().back().text, "未知图块文件或者其版本高于 R14.0。");
+      EXPECT_EQ(prompter_.records().back().icon, os::Icon::Warning);
+    }
+  }
+}
+
+TEST_F(ItemsListViewTest, RequestTheHostRefusedIsNotLeftPending) {
+  writeFile(folder() / "door.dwg", drawingNamed("door"));
+  RecordingHost host(home_.path());
+  host.accepts = false;
+  list_->setHostRequests(&host);
+  show();
+  list_->selectNames({"door"});
+  list_->handOver(32817);
+  EXPECT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.pending, 0u);
+}
+
+TEST_F(ItemsListViewTest, PackageMemberIsExtractedBeforeItIsHandedOver) {
+  const fs::path zip = home_ / "parts.zip";
+  {
+    dvtest::DwgFixture tooNew;
+    tooNew.stamp = "AC1018";
+    CMyZipArchive a;
+    ASSERT_TRUE(a.Open(zip, CMyZipArchive::zipCreate));
+    for (auto [name, bytes] : {std::pair<std::string, std::string>{"Doors\\door.dwg", drawingNamed("door")},
+                               std::pair<std::string, std::string>{"Doors\\new.dwg", tooNew.build()}}) {
+      CZipFileHeader h;
+      h.name = name;
+      ASSERT_TRUE(a.AddPreparedFile(h, prepareBytes(bytes, -1), -1));
+    }
+    ASSERT_TRUE(a.Close());
+  }
+  RecordingHost host(home_.path());
+  list_->setHostRequests(&host);
+  list_->showFolder(zip.string() + ">Doors\\");
+  ASSERT_EQ(list_->model().rowCount(), 2);
+  list_->selectNames({"door"});
+  list_->handOver(32813);
+  ASSERT_EQ(host.sent.size(), 1u);
+  const fs::path extracted = host.sent[0].second;
+  EXPECT_EQ(extracted.filename(), "door.dwg");
+  EXPECT_EQ(extracted.parent_path().filename(), "~blocks");
+  EXPECT_TRUE(host.sentExisted[0]);
+  // The extracted file stays for the host, which reads it after the window may have closed.
+  list_->showFolder(folder().string());
+  EXPECT_TRUE(fs::exists(extracted));
+
+  host.pending = 0;
+  list_->showFolder(zip.string() + ">Doors\\");
+  selectFile("new.dwg");
+  list_->handOver(32813);
+  EXPECT_EQ(host.sent.size(), 1u);
+  EXPECT_FALSE(fs::exists(extracted.parent_path() / "new.dwg"));
+  EXPECT_EQ(messageIds(), std::vector<int>{61218});
 }
 
 }  // namespace

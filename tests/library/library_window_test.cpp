@@ -1,6 +1,7 @@
 // The library window on the offscreen platform: the frame restores and writes its state,
 // the tree finds LastPath, keeps the history, creates, renames and refuses as the user
-// would see it, and the menus come from the language tables.
+// would see it, the menus come from the language tables, and the drawing commands are
+// handed to the host.
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,18 @@
 #include <QToolBar>
 #include <fstream>
 
+#include "drawing/dwg_fixture.h"
 #include "drawing/library_registry.h"
 #include "library/command_ids.h"
 #include "library/dir_tree_view.h"
+#include "library/host_requests.h"
 #include "library/item_list_pane.h"
 #include "library/main_frame.h"
 #include "library/settings_store.h"
 #include "library/zirudadoc.h"
 #include "os/codepage.h"
 #include "os/scripted_prompter.h"
+#include "packages/temp_block_folder.h"
 #include "tree_fixture.h"
 
 #include "support/qt_app.h"
@@ -37,6 +41,26 @@ class FakeWorker : public library::WorkerControl {
   int stopRequests = 0;
   bool isRunning() const override { return running; }
   void requestStop() override { ++stopRequests; }
+};
+
+// A host that takes every request and keeps the pending one.
+class RecordingHost : public library::HostRequests {
+ public:
+  explicit RecordingHost(fs::path tempBase) : folder_(std::move(tempBase)) {}
+  std::uint32_t pendingRequest() const override { return pending; }
+  void setPendingRequest(std::uint32_t id) override { pending = id; }
+  bool send(int id, const std::string& path) override {
+    sent.push_back({id, path});
+    return true;
+  }
+  std::string lastWrittenBlockPath() const override { return {}; }
+  TempBlockFolder& extractionFolder() override { return folder_; }
+
+  std::uint32_t pending = 0;
+  std::vector<std::pair<int, std::string>> sent;
+
+ private:
+  TempBlockFolder folder_;
 };
 
 class LibraryWindowTest : public ::testing::Test {
@@ -263,6 +287,50 @@ TEST_F(LibraryWindowTest, CommandsWaitingForLaterPartsAreDisabled) {
   for (int id : {cmd::kNewFolder, cmd::kRename, cmd::kDelete, cmd::kRefresh, cmd::kUpOneLevel})
     EXPECT_TRUE(frame.action(id)->isEnabled()) << id;
   EXPECT_FALSE(frame.action(cmd::kNewShortcut)->isEnabled());
+}
+
+TEST_F(LibraryWindowTest, InsertGoesToTheHostAndItsReturnEndsTheRequestWhateverIsSelected) {
+  writeIni("[General]\r\nListStyle=0x00000001\r\n");
+  dvtest::DwgFixture drawing;
+  home_.write("Lib/门窗/door.dwg", drawing.build());
+  home_.write("Lib/门窗/gate.dwg", drawing.build());
+  auto& frame = open();
+  RecordingHost host(home_.path());
+  frame.setHostRequests(&host);
+  ASSERT_TRUE(frame.selectFolder("我的图库\\门窗"));
+  frame.list().selectNames({"door"});
+  frame.updateCommandStates();
+  for (int id : {cmd::kInsert, cmd::kInsertReplace, cmd::kReplaceByName})
+    EXPECT_TRUE(frame.action(id)->isEnabled()) << id;
+  frame.runCommand(cmd::kReplaceByName);
+  ASSERT_EQ(host.sent.size(), 1u);
+  EXPECT_EQ(host.sent[0].first, cmd::kReplaceByName);
+  EXPECT_EQ(fs::path(host.sent[0].second), home_ / "Lib/门窗/door.dwg");
+  EXPECT_EQ(host.pending, static_cast<std::uint32_t>(cmd::kReplaceByName));
+
+  // Meanwhile the user selected two drawings: the command is disabled, yet the host's return
+  // still ends the request.
+  frame.list().selectNames({"door", "gate"});
+  frame.updateCommandStates();
+  EXPECT_FALSE(frame.action(cmd::kReplaceByName)->isEnabled());
+  frame.runCommand(cmd::kReplaceByName);
+  EXPECT_EQ(host.pending, 0u);
+  EXPECT_EQ(host.sent.size(), 1u);
+}
+
+TEST_F(LibraryWindowTest, PresetToggleFlipsTheStoredFlag) {
+  writeIni("[Insert Settings]\r\nPreset=1\r\n");
+  auto& frame = open();
+  frame.updateCommandStates();
+  EXPECT_TRUE(frame.action(cmd::kUsePreset)->isChecked());
+  // Changed behind the window's back (another window of the process, the settings dialog).
+  settingsStore().setPreset(0);
+  frame.runCommand(cmd::kUsePreset);
+  EXPECT_EQ(settingsStore().preset(), 1);
+  EXPECT_TRUE(frame.action(cmd::kUsePreset)->isChecked());
+  frame.runCommand(cmd::kUsePreset);
+  EXPECT_EQ(settingsStore().preset(), 0);
+  EXPECT_FALSE(frame.action(cmd::kUsePreset)->isChecked());
 }
 
 }  // namespace

@@ -298,6 +298,8 @@ void CMainFrame::runCommand(int id) {
     case kRefresh:
       if (workerHolds(kRefresh)) return;
       tree_->refreshAll();
+      // Refreshing the folder on show keeps the rows the user has selected.
+      if (list_->folder() == tree_->currentFileSystemPath()) list_->setReselectNames(list_->selectedNames());
       showListFolder(tree_->currentFileSystemPath());
       break;
     case kRebuildTree:

@@ -333,4 +333,18 @@ TEST_F(LibraryWindowTest, PresetToggleFlipsTheStoredFlag) {
   EXPECT_FALSE(frame.action(cmd::kUsePreset)->isChecked());
 }
 
+TEST_F(LibraryWindowTest, RefreshKeepsTheSelectedRows) {
+  // Entering thumbnail mode at open refreshes the folder a moment later; a row the user
+  // selected meanwhile must stay selected.
+  writeIni("[General]\r\nListStyle=0x00000001\r\n");
+  dvtest::DwgFixture drawing;
+  home_.write("Lib/门窗/door.dwg", drawing.build());
+  home_.write("Lib/门窗/gate.dwg", drawing.build());
+  auto& frame = open();
+  ASSERT_TRUE(frame.selectFolder("我的图库\\门窗"));
+  frame.list().selectNames({"gate"});
+  frame.runCommand(cmd::kRefresh);
+  EXPECT_EQ(frame.list().selectedNames(), "gate|");
+}
+
 }  // namespace

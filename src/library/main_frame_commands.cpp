@@ -196,6 +196,9 @@ void CMainFrame::postCommand(int id) {
 }
 
 void CMainFrame::showListFolder(const std::string& path) {
+  // Showing the folder on show once more (a refresh, the tree's late selection timer) keeps
+  // the rows the user has selected meanwhile.
+  if (!path.empty() && path == list_->folder()) list_->setReselectNames(list_->selectedNames());
   list_->setFileFilter(fileFilter_);
   list_->setFolderCapabilities(tree_->capabilities(tree_->selectedNode(), false));
   list_->showFolder(path);
@@ -298,8 +301,6 @@ void CMainFrame::runCommand(int id) {
     case kRefresh:
       if (workerHolds(kRefresh)) return;
       tree_->refreshAll();
-      // Refreshing the folder on show keeps the rows the user has selected.
-      if (list_->folder() == tree_->currentFileSystemPath()) list_->setReselectNames(list_->selectedNames());
       showListFolder(tree_->currentFileSystemPath());
       break;
     case kRebuildTree:

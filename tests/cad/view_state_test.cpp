@@ -170,33 +170,37 @@ TEST_F(ViewState, KeywordListTravelsWithItsRequestOnly) {
 }
 
 TEST(PromptOptions, BracketedChoicesLabelTheKeywordsWhenTheyCorrespond) {
+  using Options = std::vector<std::pair<std::string, std::string>>;  // label, keyword
   struct Case {
     const char* prompt;
     std::vector<std::string> keywords;
-    std::vector<std::string> labels;
+    Options options;
   } cases[] = {
       {"\n块 'door' 已经存在，[自动更名(A)/覆盖(O)/重命名(R)]<自动更名>: ",
        {"Auto", "Overwrite", "Custom"},
-       {"自动更名(A)", "覆盖(O)", "重命名(R)"}},
+       {{"自动更名(A)", "Auto"}, {"覆盖(O)", "Overwrite"}, {"重命名(R)", "Custom"}}},
       {"\n指定图块插入点，或者[基准点/最小字高(H)/缩放(S)]: ",
        {"Basepoint", "miniHeight", "Scale"},
-       {"基准点", "最小字高(H)", "缩放(S)"}},
-      // One choice short: the keywords themselves, never a shifted label.
-      {"\n块'door'引用其本身。指定其它名称[自动更名(A)]<自动更名>: ", {"Auto", "Custom"}, {"Auto", "Custom"}},
-      {"\n?/Make/Set: ", {"?", "Make", "Set"}, {"?", "Make", "Set"}},
-      {"\nOpen [only", {"Only"}, {"Only"}},
+       {{"基准点", "Basepoint"}, {"最小字高(H)", "miniHeight"}, {"缩放(S)", "Scale"}}},
+      // More keywords than choices: each choice goes to the keyword its letters name, so a
+      // keyword the prompt does not show gets no item.
+      {"\n块 'door' 已经存在，[自动更名(A)/覆盖(O)/重命名(R)]<自动更名>: ",
+       {"Auto", "Overwrite", "Custom", "Rename"},
+       {{"自动更名(A)", "Auto"}, {"覆盖(O)", "Overwrite"}, {"重命名(R)", "Rename"}}},
+      {"\n块'door'引用其本身。指定其它名称[自动更名(A)]<自动更名>: ", {"Auto", "Custom"}, {{"自动更名(A)", "Auto"}}},
+      // Counts differ and a choice names no keyword: the keywords themselves, never a shifted label.
+      {"\n指定其它名称[自动更名/覆盖(O)/重命名(R)]: ", {"Auto", "Custom"}, {{"Auto", "Auto"}, {"Custom", "Custom"}}},
+      {"\n?/Make/Set: ", {"?", "Make", "Set"}, {{"?", "?"}, {"Make", "Make"}, {"Set", "Set"}}},
+      {"\nOpen [only", {"Only"}, {{"Only", "Only"}}},
       // The last brackets count; a "/" in parentheses stays in its choice; an empty one falls back.
-      {"[a/b] then [Zoom(X/XP)/ Pan ]: ", {"Zoom", "Pan"}, {"Zoom(X/XP)", "Pan"}},
-      {"[/Pan]: ", {"Zoom", "Pan"}, {"Zoom", "Pan"}},
+      {"[a/b] then [Zoom(X/XP)/ Pan ]: ", {"Zoom", "Pan"}, {{"Zoom(X/XP)", "Zoom"}, {"Pan", "Pan"}}},
+      {"[/Pan]: ", {"Zoom", "Pan"}, {{"Zoom", "Zoom"}, {"Pan", "Pan"}}},
       {"[Zoom/Pan]: ", {}, {}},
   };
   for (const auto& c : cases) {
-    auto options = cadhost::promptOptions(c.prompt, c.keywords);
-    ASSERT_EQ(options.size(), c.keywords.size()) << c.prompt;
-    for (size_t i = 0; i < options.size(); ++i) {
-      EXPECT_EQ(options[i].label, c.labels[i]) << c.prompt;
-      EXPECT_EQ(options[i].keyword, c.keywords[i]) << c.prompt;
-    }
+    Options got;
+    for (const auto& o : cadhost::promptOptions(c.prompt, c.keywords)) got.emplace_back(o.label, o.keyword);
+    EXPECT_EQ(got, c.options) << c.prompt;
   }
 }
 

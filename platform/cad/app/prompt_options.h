@@ -1,14 +1,18 @@
 #pragma once
-// The options a waiting prompt offers as clickable items: one per keyword of the request,
-// labelled with the prompt's own bracketed choices ("[自动更名(A)/覆盖(O)/重命名(R)]") in
-// order when there are exactly as many as keywords, else with the keyword itself. Choosing
-// an item types its keyword.
+// The options a waiting prompt offers as clickable items, labelled with the prompt's own
+// bracketed choices ("[自动更名(A)/覆盖(O)/重命名(R)]"): by position when there are exactly as
+// many choices as keywords; otherwise through the letters the choices show in parentheses,
+// when every choice's letters name a keyword (a request may accept more keywords than its
+// prompt shows); else one item per keyword, labelled with the keyword. Choosing an item types
+// its keyword.
 //
 // Header only (plain strings, no Qt), so the window and the tests share it. Pure functions.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cad/host/keywords.h"
 
 namespace cadhost {
 
@@ -44,8 +48,30 @@ inline std::vector<std::string> bracketedChoices(std::string_view prompt) {
   return choices;
 }
 
+// The choices labelled by the keyword their parenthesised letters stand for ("覆盖(O)" ->
+// "Overwrite"); empty unless every choice names one.
+inline std::vector<PromptOption> optionsByLetters(const std::vector<std::string>& choices,
+                                                  const std::vector<std::string>& keywords) {
+  std::string joined;
+  for (const auto& k : keywords) joined += (joined.empty() ? "" : " ") + k;
+  const KeywordList list(joined);
+  std::vector<PromptOption> options;
+  for (const auto& choice : choices) {
+    const size_t close = choice.rfind(')');
+    const size_t open = close == std::string::npos ? std::string::npos : choice.rfind('(', close);
+    if (open == std::string::npos || close == open + 1) return {};
+    auto keyword = list.match(std::string_view(choice).substr(open + 1, close - open - 1));
+    if (!keyword) return {};
+    options.push_back({choice, *keyword});
+  }
+  return options;
+}
+
 inline std::vector<PromptOption> promptOptions(std::string_view prompt, const std::vector<std::string>& keywords) {
   const std::vector<std::string> choices = bracketedChoices(prompt);
+  if (!choices.empty() && choices.size() != keywords.size()) {
+    if (auto byLetters = optionsByLetters(choices, keywords); !byLetters.empty()) return byLetters;
+  }
   const bool labelled = choices.size() == keywords.size();
   std::vector<PromptOption> options;
   options.reserve(keywords.size());

@@ -78,6 +78,25 @@ InputEvent HostWindow::next(const InputRequest& request) {
   return answer_.value_or(InputEvent::make(InputEvent::End));
 }
 
+void HostWindow::textTyped() {
+  // From the event loop: the window that typed finishes its own work first.
+  QTimer::singleShot(0, this, &HostWindow::runTypedLines);
+}
+
+void HostWindow::interrupted() {
+  // The host sees its pending cancel when it looks again; answering Cancel here as well would
+  // cancel the next prompt too.
+  answer(InputEvent::make(InputEvent::Idle));
+}
+
+void HostWindow::runTypedLines() {
+  if (!Host::instance().runPending()) return;
+  updateTitle();
+  view_->update();
+  // Lines typed while those ran wait for the next idle moment.
+  QTimer::singleShot(0, this, &HostWindow::runTypedLines);
+}
+
 void HostWindow::showRequest(const InputRequest& request) {
   statusBar()->showMessage(QString::fromStdString(request.prompt).trimmed());
   auto options = promptOptions(request.prompt, request.keywords);
@@ -199,6 +218,7 @@ void HostWindow::runLine() {
   Host::instance().execute(line.toStdString());
   updateTitle();
   view_->update();
+  runTypedLines();
 }
 
 void HostWindow::updateTitle() {

@@ -35,6 +35,8 @@ class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
   void appendOutput(std::string_view text);
   void BringToFront() override;
   InputEvent next(const InputRequest& request) override;
+  void textTyped() override;
+  void interrupted() override;
 
   // Shows a waiting prompt: its text in the status bar, its options beside the command
   // line, what the drawing view answers; clearRequest returns to the command prompt.
@@ -52,6 +54,8 @@ class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
 
  private:
   void runLine();
+  // Runs what other windows typed for the command line, once the host is idle.
+  void runTypedLines();
   void updateTitle();
 
   void answer(const InputEvent& e);

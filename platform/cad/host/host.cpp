@@ -108,6 +108,11 @@ void Host::cancel() {
   print("\n*Cancel*");
 }
 
+void Host::type(std::string line) {
+  typed_.push_back(std::move(line));
+  if (source_) source_->textTyped();
+}
+
 bool Host::runPending() {
   if (typed_.empty() || isActive()) return false;
   auto lines = std::move(typed_);

@@ -71,7 +71,7 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   // Escape while nothing runs.
   void cancel();
   // Queues a line as if typed; runs it when the host is next idle (runPending()).
-  void type(std::string line) { typed_.push_back(std::move(line)); }
+  void type(std::string line);
   bool runPending();
   // Escape from another window: cancels the prompt that waits, if any.
   void postEscape();

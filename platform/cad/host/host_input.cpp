@@ -19,9 +19,12 @@ bool Host::echoing() const {
 }
 
 void Host::postEscape() {
-  if (inputDepth_ > 0) cancelPending_ = true;
   typeahead_.clear();
   typeaheadPresent_ = false;
+  if (inputDepth_ > 0) {
+    cancelPending_ = true;
+    if (source_) source_->interrupted();
+  }
 }
 
 std::string Host::takeAnswer(InputRequest::Kind kind) {

@@ -60,6 +60,12 @@ class InputSource {
  public:
   virtual ~InputSource() = default;
   virtual InputEvent next(const InputRequest& request) = 0;
+  // Another window typed text for the command line (Host::type): the source has the host run
+  // it (Host::runPending) once the host is idle. A script runner does so after every line.
+  virtual void textTyped() {}
+  // Another window pressed Escape while this source waits in next(): the wait ends (the host
+  // then answers the prompt with a cancel).
+  virtual void interrupted() {}
 };
 
 }  // namespace cadhost

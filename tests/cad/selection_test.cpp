@@ -110,6 +110,35 @@ TEST_F(Selection, PreselectionAndPreviousSet) {
   ads_ssfree(ss);
 }
 
+TEST_F(Selection, InvisibleEntitiesAreNeitherPickedNorFoundByAllOrWindows) {
+  AcDbEntity* e = nullptr;
+  ASSERT_EQ(acdbOpenAcDbEntity(e, refA, AcDb::kForWrite), Acad::eOk);
+  e->setVisibility(AcDb::kInvisible);
+  e->close();
+  // ALL; a window around the line and refA; a pick on refA alone; a crossing through both references.
+  input.text("ALL").enter();
+  input.text("W").point(-1, -1).point(150, 20).enter();
+  input.point(100, 0).enter();
+  input.text("C").point(90, -1).point(210, 1).enter();
+  const std::vector<AcDbObjectId> expected[] = {{line, refB, hatchId}, {line, hatchId}, {}, {refB}};
+  for (const auto& want : expected) {
+    ads_name ss;
+    const int rc = ads_ssget(nullptr, nullptr, nullptr, nullptr, ss);
+    if (want.empty()) {
+      EXPECT_EQ(rc, RTERROR) << "nothing selected";
+      continue;
+    }
+    ASSERT_EQ(rc, RTNORM);
+    EXPECT_EQ(members(ss), want);
+    ads_ssfree(ss);
+  }
+  // Programs still reach it through the database.
+  ads_name ss;
+  ASSERT_EQ(ads_ssget("X", nullptr, nullptr, nullptr, ss), RTNORM);
+  EXPECT_EQ(members(ss).size(), 4u);
+  ads_ssfree(ss);
+}
+
 TEST_F(Selection, NamesOfSetsAreCheckedAndBounded) {
   ads_name ss, e, out;
   acdbGetAdsName(e, line);

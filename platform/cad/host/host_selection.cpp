@@ -52,7 +52,13 @@ int Host::selectObjects(const resbuf* filter, std::vector<AcDbObjectId>& out, bo
     pickfirst_.clear();
     if (!out.empty()) return RTNORM;
   }
-  const std::vector<AcDbObjectId> model = allEntities();
+  // What the user can point at: an invisible entity is not drawn, so no pick, window or
+  // ALL finds it (programs still reach it through the database).
+  std::vector<AcDbObjectId> model = allEntities();
+  std::erase_if(model, [&](AcDbObjectId id) {
+    auto* e = peek<AcDbEntity>(id);
+    return !e || e->visibility() == AcDb::kInvisible;
+  });
   bool removing = false;
   auto take = [&](std::vector<AcDbObjectId> found) {
     size_t before = out.size(), filtered = 0;

@@ -74,6 +74,28 @@ TEST_F(Undo, BackReturnsToTheMarkWithChangedObjectsAndVariables) {
   EXPECT_TRUE(saw("Mark encountered")) << output;
 }
 
+TEST_F(Undo, SessionVariablesAreNotTakenBack) {
+  // A program switches FILEDIA off around its group and back on after it: one UNDO must take
+  // back the group, not the switching back.
+  auto setInt = [](const char* name, int v) {
+    resbuf rb{};
+    rb.restype = RTSHORT;
+    rb.resval.rint = static_cast<short>(v);
+    return ads_setvar(name, &rb);
+  };
+  ASSERT_EQ(setInt("FILEDIA", 0), RTNORM);
+  undo("MARK");
+  undo("BEGIN");
+  line(1);
+  undo("END");
+  ASSERT_EQ(setInt("FILEDIA", 1), RTNORM);
+  type("UNDO 1");
+  EXPECT_EQ(count<AcDbLine>(), 0);
+  resbuf now{};
+  ads_getvar("FILEDIA", &now);
+  EXPECT_EQ(now.resval.rint, 1);
+}
+
 TEST_F(Undo, UndoPastTheBeginningSaysEverythingIsUndone) {
   line(0);
   type("UNDO 5");

@@ -62,7 +62,7 @@ void Host::setFrame(AcadFrame* frame) { frame_ = frame ? frame : &headlessFrame_
 
 void Host::sysvarChanged(const std::string& name, const SysVarValue& old) {
   // Variables a command changes come back when the command is undone.
-  if (!current_) return;
+  if (!current_ || !sysvars_.isUndoable(name)) return;
   current_->database()->undoJournal().sysvarChanged([this, name, old] { sysvars_.set(name, old); });
 }
 

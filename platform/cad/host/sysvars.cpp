@@ -47,6 +47,13 @@ SysVars::SysVars() {
   for (const auto& [name, value] : readOnly) vars_[name] = Var{value, true, 1, 0};
 }
 
+bool SysVars::isUndoable(const std::string& name) const {
+  static const char* const session[] = {"FILEDIA",   "CMDECHO", "RASTERPREVIEW", "DEMANDLOAD",
+                                        "PICKFIRST", "HIGHLIGHT", "EXPERT",      "ERRNO"};
+  const std::string n = upper(name);
+  return std::none_of(std::begin(session), std::end(session), [&](const char* s) { return n == s; });
+}
+
 std::optional<SysVarValue> SysVars::get(const std::string& name) const {
   auto it = vars_.find(upper(name));
   if (it == vars_.end()) return std::nullopt;

@@ -34,6 +34,10 @@ class SysVars {
   using Validator = std::function<bool(const std::string& name, const SysVarValue& value)>;
   void setValidator(Validator v) { validator_ = std::move(v); }
 
+  // Whether UNDO takes a change of the variable back. Variables the host keeps for the
+  // session or the user rather than in the drawing (FILEDIA, CMDECHO ...) are not undone.
+  bool isUndoable(const std::string& name) const;
+
   static std::string format(const SysVarValue& v);
 
  private:

@@ -3,16 +3,11 @@
 #include "cad/aced.h"
 #include "host/command_line_transport.h"
 #include "host/request_state.h"
+#include "library/command_ids.h"
 
 namespace bridge {
 
 namespace {
-
-constexpr int kNewBlockCommand = 32810;
-constexpr int kNewAndReplaceCommand = 32815;
-constexpr int kInsertCommand = 32813;
-constexpr int kInsertReplaceCommand = 32816;
-constexpr int kReplaceByNameCommand = 32817;
 
 const char* formatOf(RequestKind kind) {
   switch (kind) {
@@ -46,11 +41,11 @@ std::string escapeForLispString(std::string_view name) {
 
 std::optional<RequestKind> requestKindFor(int commandId) {
   switch (commandId) {
-    case kNewBlockCommand:
-    case kNewAndReplaceCommand: return RequestKind::MakeNewBlock;
-    case kInsertCommand: return RequestKind::Insert;
-    case kInsertReplaceCommand: return RequestKind::ReplaceSelected;
-    case kReplaceByNameCommand: return RequestKind::ReplaceByName;
+    case cmd::kNewBlock:
+    case cmd::kNewAndReplace: return RequestKind::MakeNewBlock;
+    case cmd::kInsert: return RequestKind::Insert;
+    case cmd::kInsertReplace: return RequestKind::ReplaceSelected;
+    case cmd::kReplaceByName: return RequestKind::ReplaceByName;
     default: return std::nullopt;
   }
 }

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "os/codepage.h"
+#include "os/module_path.h"
 #include "support/cadhost_run.h"
 #include "support/temp_dir.h"
 
@@ -160,6 +164,27 @@ TEST_F(LibraryBridgeHost, UnloadingRemovesTheLibraryVerbs) {
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_EQ(r.count("library pending request: 0"), 1) << r.output;
   EXPECT_TRUE(r.has("unknown verb @library-pending")) << r.output;
+}
+
+TEST_F(LibraryBridgeHost, PackageMemberIsInsertedFromItsExtractedCopyWhichGoesAtUnload) {
+  // A package in the library holding the door in a folder; packages show in the tree with
+  // option bit 0x20.
+  const fs::path staging = home_ / "staging";
+  fs::create_directories(staging / "Doors");
+  const std::string member = "pkgdoor-" + std::to_string(::getpid()) + ".dwg";
+  fs::copy_file(fs::path(DV_BIN_DIR) / "Lib" / fs::u8path("门窗/单开门.dwg"), staging / "Doors" / member);
+  const std::string zip = "cd '" + staging.string() + "' && zip -qr '" + (doors() / "parts.zip").string() + "' Doors";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  writeIni("ReturnAfterInserting=0\r\nOptions=0x00001136\r\n");
+  auto r = run("@load\nQQ\n@library-folder 我的图库\\门窗\\parts.zip\\Doors\n"
+               "@library-select " + std::string(kDoorRow) + "\n@library-command 32813\n"
+               "@point 10,10\n@library-pending\nLIST L\n@enter\n");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(r.has("Command: (_kbxInsertBlk \"" + member + "\")")) << r.output;
+  EXPECT_TRUE(r.has("2=\"" + member.substr(0, member.size() - 4) + "\"  10=(10,10,0)")) << r.output;
+  EXPECT_TRUE(r.has("library pending request: 0")) << r.output;
+  // The window closed before the host read the member; the copy lived until the unload.
+  EXPECT_FALSE(fs::exists(os::tempDirectory() / "~blocks" / member));
 }
 
 }  // namespace

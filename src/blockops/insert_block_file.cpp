@@ -125,7 +125,7 @@ AcDbObjectId InsertBlockFile(const std::string& path, bool createReference, bool
 
   std::string name =
       preset && settings.useName ? settings.baseName : std::filesystem::path(path).stem().string();
-  name = os::cutToCp936Bytes(name, kMaxBlockNameBytes);
+  name = os::cutToCp936Bytes(name, settings::kMaxBlockNameBytes);
 
   auto source = std::make_unique<AcDbDatabase>(false, true);
   if (source->readDwgFile(path.c_str()) != Acad::eOk) {

@@ -14,9 +14,6 @@ class AcDbDatabase;
 
 namespace blockops {
 
-// Block names hold at most this many code-page-936 bytes.
-inline constexpr std::size_t kMaxBlockNameBytes = 132;
-
 // Values of General/NamePolicyOnInsertingBlock.
 enum class NamePolicy { Ask = 0, Rename = 1, Overwrite = 2 };
 
@@ -26,7 +23,7 @@ bool HasBlock(AcDbDatabase* db, std::string_view name);
 
 // Replaces `name` by the first of "name(2)", "name(3)" ... that neither the current drawing
 // nor `source` holds (`name` itself when it is free). False, leaving `name` unchanged, when
-// that name would take more than kMaxBlockNameBytes code-page-936 bytes.
+// that name would take more than settings::kMaxBlockNameBytes code-page-936 bytes.
 bool MakeUniqueBlockName(std::string& name, AcDbDatabase* source);
 
 // Applies the policy (any value other than 1 or 2 asks) to `name`, changing it as the policy

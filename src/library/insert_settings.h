@@ -46,6 +46,10 @@ InsertSettings readInsertSettings(const os::IniFile& ini);
 // Writes every key of the record. False when a write failed (the keys before it are written).
 bool writeInsertSettings(os::IniFile& ini, const InsertSettings& record);
 
+// Block names hold at most this many code-page-936 bytes (the base name's read buffer holds
+// one more, for its terminating zero).
+inline constexpr std::size_t kMaxBlockNameBytes = 132;
+
 // True when `name` may be used as a block name: not empty and free of , ' ; = / \ : * ? " < > |
 bool isUsableBlockName(std::string_view name);
 

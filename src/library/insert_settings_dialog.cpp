@@ -99,7 +99,7 @@ InsertSettingsDialog::InsertSettingsDialog(const InsertSettings& record, QWidget
   useName_ = named(new QCheckBox(t(kUseName), this), "useName");
   baseName_ = named(new QLineEdit(this), "baseName");
   // A character limit; OK cuts to the byte limit of the file.
-  baseName_->setMaxLength(static_cast<int>(library::kBaseNameMaxBytes));
+  baseName_->setMaxLength(static_cast<int>(settings::kMaxBlockNameBytes));
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(useName_);
   nameRow->addWidget(baseName_, 1);

@@ -39,7 +39,7 @@ InsertDialogEnabling insertDialogEnabling(const InsertDialogChoices& c) {
 std::string storedBaseName(std::string_view typed) {
   while (!typed.empty() && isBlank(typed.front())) typed.remove_prefix(1);
   while (!typed.empty() && isBlank(typed.back())) typed.remove_suffix(1);
-  std::string name = os::cutToCp936Bytes(typed, kBaseNameMaxBytes);
+  std::string name = os::cutToCp936Bytes(typed, settings::kMaxBlockNameBytes);
   // Cutting can leave a blank at the end, which the reader would drop again.
   while (!name.empty() && isBlank(name.back())) name.pop_back();
   return name;

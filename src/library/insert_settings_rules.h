@@ -43,11 +43,8 @@ struct InsertDialogEnabling {
 
 InsertDialogEnabling insertDialogEnabling(const InsertDialogChoices& choices);
 
-// Longest base name the settings file gives back (its read buffer holds 133 bytes).
-inline constexpr std::size_t kBaseNameMaxBytes = 132;
-
 // The base name as the settings file will give it back: blanks at both ends dropped (the
-// file's reader trims them) and cut to kBaseNameMaxBytes code-page-936 bytes.
+// file's reader trims them) and cut to settings::kMaxBlockNameBytes code-page-936 bytes.
 std::string storedBaseName(std::string_view typed);
 
 // True when OK may store `name` (already passed through storedBaseName) as the block name:

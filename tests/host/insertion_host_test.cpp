@@ -8,6 +8,7 @@
 #include <string>
 
 #include "os/codepage.h"
+#include "support/module_home.h"
 #include "support/cadhost_run.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +24,7 @@ constexpr const char* kListBlocks = "INSERT\n?\n";
 class InsertionHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* table : {"ResChs.str", "ResEnu.str"}) fs::copy_file(fs::path(DV_BIN_DIR) / table, home_ / table);
+    dvtest::copyStringTables(home_.path());
     fs::create_directories(home_.path() / "Lib" / "t");
   }
   // `general` and `insert` are extra lines of the sections "General" and "Insert Settings".

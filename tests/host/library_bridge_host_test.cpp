@@ -13,6 +13,7 @@
 
 #include "os/codepage.h"
 #include "os/module_path.h"
+#include "support/module_home.h"
 #include "support/cadhost_run.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +29,7 @@ constexpr const char* kDoorFile = "门 单扇 900.dwg";
 class LibraryBridgeHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* table : {"ResChs.str", "ResEnu.str"}) fs::copy_file(fs::path(DV_BIN_DIR) / table, home_ / table);
+    dvtest::copyStringTables(home_.path());
     fs::create_directories(doors());
   }
   fs::path doors() const { return home_ / "Lib" / "门窗"; }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "os/codepage.h"
+#include "support/module_home.h"
 #include "support/cadhost_run.h"
 #include "support/temp_dir.h"
 
@@ -17,8 +18,7 @@ namespace fs = std::filesystem;
 class LibraryWindowHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* table : {"ResChs.str", "ResEnu.str"})
-      fs::copy_file(fs::path(DV_BIN_DIR) / table, home_ / table);
+    dvtest::copyStringTables(home_.path());
     for (const char* folder : {"Lib/电气/开关", "Lib/门窗", "Lib/紧固件"}) fs::create_directories(home_ / folder);
   }
   void writeIni(const std::string& utf8) { home_.write("Vello.ini", os::toCp936(utf8)); }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/module_home.h"
 #include "support/cadhost_run.h"
 #include "support/temp_dir.h"
 
@@ -15,9 +16,7 @@ class PluginLifecycle : public ::testing::Test {
   // The module folder: the INI file and "Lib.dat" live there; the language tables are
   // copied in as an installation has them.
   void SetUp() override {
-    for (const char* table : {"ResChs.str", "ResEnu.str"}) {
-      std::filesystem::copy_file(std::filesystem::path(DV_BIN_DIR) / table, home_ / table);
-    }
+    dvtest::copyStringTables(home_.path());
   }
   void writeIni(const std::string& text) { home_.write("Vello.ini", text); }
   dvtest::HostRun run(const std::string& script) { return runCadhost(script, home_.path()); }

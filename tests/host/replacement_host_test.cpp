@@ -7,6 +7,7 @@
 #include <string>
 
 #include "os/codepage.h"
+#include "support/module_home.h"
 #include "support/cadhost_run.h"
 #include "support/temp_dir.h"
 
@@ -23,7 +24,7 @@ constexpr const char* kTwoOldReferences =
 class ReplacementHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* table : {"ResChs.str", "ResEnu.str"}) fs::copy_file(fs::path(DV_BIN_DIR) / table, home_ / table);
+    dvtest::copyStringTables(home_.path());
     fs::create_directories(home_.path() / "Lib" / "t");
   }
   void writeIni(const std::string& insert = "") {

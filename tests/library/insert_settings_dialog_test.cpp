@@ -20,6 +20,7 @@
 #include "library/settings_store.h"
 #include "os/codepage.h"
 #include "os/scripted_prompter.h"
+#include "support/module_home.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 
@@ -339,7 +340,7 @@ TEST_F(InsertSettingsDialogTest, RunAnswersWhetherOkWroteTheRecord) {
 }
 
 TEST_F(InsertSettingsDialogTest, EnglishInterfaceShowsEnglishCaptions) {
-  for (const char* table : {"ResChs.str", "ResEnu.str"}) fs::copy_file(fs::path(DV_BIN_DIR) / table, home_ / table);
+  dvtest::copyStringTables(home_.path());
   settingsStore().selectResources(0x0409);
   InsertSettingsDialog dialog(settingsStore().insertSettings());
   EXPECT_EQ(dialog.windowTitle(), "Insertion Settings");

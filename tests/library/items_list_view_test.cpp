@@ -25,6 +25,7 @@
 #include "packages/package_password.h"
 #include "packages/temp_block_folder.h"
 #include "preview/thumbnail.h"
+#include "support/module_home.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
 #include "tree_fixture.h"
@@ -79,7 +80,7 @@ class ItemsListViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dvtest::app();
-    for (const char* table : {"ResChs.str", "ResEnu.str"}) fs::copy_file(fs::path(DV_BIN_DIR) / table, home_ / table);
+    dvtest::copyStringTables(home_.path());
     ASSERT_TRUE(settingsStore().initialise(home_.path()));
     settingsStore().selectResources(0x0804);
     pkg::sharedPassword().clear();

@@ -26,6 +26,7 @@
 #include "packages/temp_block_folder.h"
 #include "tree_fixture.h"
 
+#include "support/module_home.h"
 #include "support/qt_app.h"
 
 namespace {
@@ -68,8 +69,7 @@ class LibraryWindowTest : public ::testing::Test {
   void SetUp() override {
     app();
     dvtest::makeFolders(home_.path(), {"Lib/电气/开关", "Lib/门窗"});
-    for (const char* table : {"ResChs.str", "ResEnu.str"})
-      fs::copy_file(fs::path(DV_BIN_DIR) / table, home_ / table);
+    dvtest::copyStringTables(home_.path());
     ASSERT_TRUE(settingsStore().initialise(home_.path()));
     settingsStore().selectResources(0x0804);
   }

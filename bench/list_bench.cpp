@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "drawing/dwg_fixture.h"
-#include "library/items_list_view.h"
 #include "support/temp_dir.h"
+#include "window/items_list_view.h"
 
 namespace {
 

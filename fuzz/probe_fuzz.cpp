@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "drawing/block_header_record.h"
-#include "drawing/dib_image.h"
+#include "drawing/dib_decoder.h"
 #include "drawing/drawing_file_reader.h"
 #include "drawing/drawing_folder.h"
 

@@ -15,7 +15,7 @@ int run(const std::vector<std::string>& args) {
     else positional.push_back(args[i]);
   }
   if (positional.size() != 2) return dvtool::usageError("import", "an archive and a target folder are needed");
-  const pkg::ImportResult result = pkg::runImportCommand(positional[0], positional[1], password);
+  const pkg::ImportResult result = pkg::runImportCommand(positional[0], positional[1], os::prompter(), password);
   if (!result.opened || result.failed) return 1;
   std::cout << result.files << " files imported";
   if (result.refused) std::cout << ", " << result.refused << " entries refused";

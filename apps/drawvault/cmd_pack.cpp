@@ -37,7 +37,7 @@ int run(const std::vector<std::string>& args) {
   if (positional.size() < 2) return dvtool::usageError("pack", "an archive and at least one path are needed");
   request.archive = positional[0];
   request.paths.assign(positional.begin() + 1, positional.end());
-  const pkg::PackResult result = pkg::runPackCommand(request);
+  const pkg::PackResult result = pkg::runPackCommand(request, os::prompter());
   if (!result.created) return 1;
   std::cout << result.files << " files, " << result.directories << " folders packed into "
             << request.archive.string() << "\n";

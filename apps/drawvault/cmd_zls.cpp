@@ -34,7 +34,7 @@ int run(const std::vector<std::string>& args) {
     pkg::listTopLevelNames(archive, folders, pattern, pkg::kListFolders);
     for (const auto& f : folders) std::cout << f << "\\\n";
     std::vector<DrawingItem> items;
-    pkg::listPackageFolder(archive, folder, items, "*");
+    pkg::listPackageFolder(os::prompter(), archive, folder, items, "*");
     for (const auto& item : items) {
       std::cout << std::left << std::setw(32) << item.fileName << std::right << std::setw(10) << item.fileSize
                 << "  " << std::left << std::setw(7) << (item.version ? std::string(dwg::releaseName(item.version)) : "-")

@@ -7,9 +7,9 @@
 #include "blockops/block_reference_ops.h"
 #include "blockops/name_policy.h"
 #include "blockops/reference_setup.h"
+#include "bridge/sysvar_guards.h"
 #include "cad/actrans.h"
 #include "cad/ads.h"
-#include "host/sysvar_guards.h"
 #include "library/settings_store.h"
 #include "os/codepage.h"
 

@@ -14,16 +14,15 @@
 #include "cad/actrans.h"
 #include "cad/ads.h"
 #include "library/settings_store.h"
+#include "resources/language.h"
+#include "resources/string_ids.h"
 #include "resources/text_format.h"
 
 namespace blockops {
 namespace {
 
-constexpr int kIdCallFailed = 61398;
-constexpr int kIdRepeatedInsertion = 61400;
-
 void printCallFailed(std::string_view call) {
-  const std::string message = res::formatText(settingsStore().loadString(kIdCallFailed), {call});
+  const std::string message = res::formatText(res::loadString(strid::kCallFailed), {call});
   ads_printf("%s", message.c_str());
 }
 
@@ -84,7 +83,7 @@ void insertLibraryBlock(const std::string& path) {
   AcDbObjectId current = InsertBlockFile(path, true);
   ads_name ent;
   if (!current.isNull() && acdbGetAdsName(ent, current) == Acad::eOk) {
-    if (repeated) ads_prompt(store.loadString(kIdRepeatedInsertion).c_str());
+    if (repeated) ads_prompt(store.loadString(strid::kRepeatedInsertion).c_str());
     std::vector<AcDbObjectId> placed;
     AcGePoint3d point = AcGePoint3d::kOrigin;
     // The first placement must be made; Enter ends the later ones.

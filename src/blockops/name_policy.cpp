@@ -5,16 +5,12 @@
 #include "cad/acdb.h"
 #include "cad/ads.h"
 #include "library/insert_settings.h"
-#include "library/settings_store.h"
 #include "os/codepage.h"
+#include "resources/language.h"
+#include "resources/string_ids.h"
 
 namespace blockops {
 namespace {
-
-constexpr int kIdClashPrompt = 61382;
-constexpr int kIdSelfReferencePrompt = 61395;
-constexpr int kIdBlockNamePrompt = 61383;
-constexpr int kIdInvalidBlockName = 61372;
 
 // The prompts name the block wherever they hold "%s". Replaced as text, never used as a
 // printf format: the table comes from a file beside the module.
@@ -33,7 +29,7 @@ enum class Custom { Named, Back, Failed };
 // Asks for a name of the user's own until one is given (Named), the user cancels (Back to
 // the clash prompt) or the host fails.
 Custom askCustomName(std::string& name) {
-  const std::string prompt = settingsStore().loadString(kIdBlockNamePrompt);
+  const std::string prompt = res::loadString(strid::kBlockNamePrompt);
   for (;;) {
     char answer[kAdsMaxString + 1] = {};
     ads_initget(RSG_NONULL, nullptr);
@@ -46,7 +42,7 @@ Custom askCustomName(std::string& name) {
       name = answer;
       return Custom::Named;
     }
-    ads_prompt(settingsStore().loadString(kIdInvalidBlockName).c_str());
+    ads_prompt(res::loadString(strid::kInvalidBlockName).c_str());
   }
 }
 
@@ -88,7 +84,7 @@ bool ResolveBlockName(std::string& name, AcDbDatabase* source, int policy) {
   while (takenAnywhere(name, source)) {
     const bool selfReference = HasBlock(source, name);
     const std::string prompt =
-        withName(settingsStore().loadString(selfReference ? kIdSelfReferencePrompt : kIdClashPrompt), name);
+        withName(res::loadString(selfReference ? strid::kSelfReferencePrompt : strid::kClashPrompt), name);
     // The prompts show "重命名(R)" for the choice whose keyword is "Custom"; "Rename" makes R
     // work as the prompt promises, and C keeps working.
     ads_initget(0, selfReference ? "Auto Custom Rename" : "Auto Overwrite Custom Rename");

@@ -9,20 +9,12 @@
 #include "blockops/block_reference_ops.h"
 #include "cad/acdb.h"
 #include "cad/ads.h"
-#include "library/settings_store.h"
+#include "resources/language.h"
+#include "resources/string_ids.h"
 #include "resources/text_format.h"
 
 namespace blockops {
 namespace {
-
-constexpr int kIdBasePointOption = 61297;
-constexpr int kIdPromptWithOptions = 61321;
-constexpr int kIdMinHeightOption = 61322;
-constexpr int kIdScaleOption = 61323;
-constexpr int kIdPromptPlain = 61325;
-constexpr int kIdBasePointPrompt = 61326;
-constexpr int kIdMinHeightPrompt = 61327;
-constexpr int kIdScalePrompt = 61328;
 constexpr int kIdNoTextInBlock = 2300;
 
 // A zero or negative factor would flatten or mirror the block; the host refuses such input
@@ -52,7 +44,7 @@ class ActivePlacement {
   ActivePlacement& operator=(const ActivePlacement&) = delete;
 };
 
-std::string text(int id) { return settingsStore().loadString(id); }
+std::string text(int id) { return res::loadString(id); }
 
 bool ucsToWorld(const AcGePoint3d& in, AcGePoint3d& out) {
   resbuf from{}, to{};
@@ -135,7 +127,7 @@ void chooseBasePoint(Placement& p, const Selection& sel) {
   ads_initget(RSG_NONULL, nullptr);
   ads_point picked = {0, 0, 0};
   AcGePoint3d base = p.lastDrag;
-  if (ads_getpoint(nullptr, text(kIdBasePointPrompt).c_str(), picked) == RTNORM) {
+  if (ads_getpoint(nullptr, text(strid::kBasePointPrompt).c_str(), picked) == RTNORM) {
     // Picked points are in the current UCS, the anchor is a world point.
     AcGePoint3d ucs(picked[0], picked[1], picked[2]);
     if (!ucsToWorld(ucs, base)) base = ucs;
@@ -162,12 +154,12 @@ void chooseMinHeight(Placement& p, const Selection& sel) {
     return;
   }
   if (g_defaultMinHeight < 0) g_defaultMinHeight = h;
-  askFactor(kIdMinHeightPrompt, g_defaultMinHeight, sel);
+  askFactor(strid::kMinHeightPrompt, g_defaultMinHeight, sel);
   setScale(p, g_defaultMinHeight / h);
 }
 
 void chooseScale(Placement& p, const Selection& sel) {
-  askFactor(kIdScalePrompt, g_defaultScale, sel);
+  askFactor(strid::kScalePrompt, g_defaultScale, sel);
   setScale(p, g_defaultScale);
 }
 
@@ -179,9 +171,9 @@ PlacementPrompt ComposePlacementPrompt(int options) {
     const char* keyword;
   };
   static constexpr Option kOptions[] = {
-      {kPlaceBasePoint, kIdBasePointOption, "Basepoint"},
-      {kPlaceMinHeight, kIdMinHeightOption, "miniHeight"},
-      {kPlaceScale, kIdScaleOption, "Scale"},
+      {kPlaceBasePoint, strid::kBasePointOption, "Basepoint"},
+      {kPlaceMinHeight, strid::kMinHeightOption, "miniHeight"},
+      {kPlaceScale, strid::kScaleOption, "Scale"},
   };
   PlacementPrompt out;
   std::string texts;
@@ -194,7 +186,7 @@ PlacementPrompt ComposePlacementPrompt(int options) {
     texts += text(o.textId);
     out.keywords += o.keyword;
   }
-  out.prompt = texts.empty() ? text(kIdPromptPlain) : text(kIdPromptWithOptions) + texts + "]: ";
+  out.prompt = texts.empty() ? text(strid::kPromptPlain) : text(strid::kPromptWithOptions) + texts + "]: ";
   return out;
 }
 

@@ -8,22 +8,14 @@
 #include "blockops/library_block_commands.h"
 #include "blockops/undo_group.h"
 #include "cad/ads.h"
-#include "library/settings_store.h"
+#include "resources/language.h"
+#include "resources/string_ids.h"
 #include "resources/text_format.h"
 
 namespace blockops {
 namespace {
 
-constexpr int kAskBlockName = 61371;
-constexpr int kInvalidBlockName = 61372;
-constexpr int kListedCount = 61373;
-constexpr int kBlockNotFound = 61374;
-constexpr int kOpenBlockFailed = 61375;
-constexpr int kAskListPattern = 61396;
-constexpr int kReplaced = 61397;
-constexpr int kInternalError = 61275;
-
-std::string text(int id) { return settingsStore().loadString(id); }
+std::string text(int id) { return res::loadString(id); }
 
 void print(const std::string& s) { ads_printf("%s", s.c_str()); }
 
@@ -39,12 +31,12 @@ bool askName(const std::string& prompt, std::string& answer) {
 bool listNames(const BlockNameList& list) {
   std::string pattern;
   ads_initget(0, nullptr);
-  if (!askName(text(kAskListPattern), pattern)) return false;
+  if (!askName(text(strid::kAskListPattern), pattern)) return false;
   if (pattern.empty()) pattern = "*";
   ads_textscr();
   const std::vector<std::string> names = list.matching(pattern);
   for (const std::string& name : names) ads_printf("%s\n", name.c_str());
-  print(res::formatText(text(kListedCount), {static_cast<long long>(names.size())}));
+  print(res::formatText(text(strid::kListedCount), {static_cast<long long>(names.size())}));
   return true;
 }
 
@@ -53,11 +45,11 @@ bool listNames(const BlockNameList& list) {
 void reportFailure(RedefineStatus status, const std::string& name) {
   switch (status) {
     case RedefineStatus::NoBlockTable:
-      print(text(kInternalError) + ", Fails to open block table.");
+      print(text(strid::kInternalError) + ", Fails to open block table.");
       break;
     case RedefineStatus::NoDefinition:
     case RedefineStatus::SelfReference:
-      print(res::formatText(text(kOpenBlockFailed), {name}));
+      print(res::formatText(text(strid::kOpenBlockFailed), {name}));
       break;
     default:
       break;
@@ -69,9 +61,9 @@ void redefineLoop(const std::string& path) {
   BlockRedefinition redefinition(path);
   for (;;) {
     std::string answer;
-    if (!askName(text(kAskBlockName), answer)) return;
+    if (!askName(text(strid::kAskBlockName), answer)) return;
     if (answer.empty()) {
-      print(text(kInvalidBlockName));
+      print(text(strid::kInvalidBlockName));
       continue;
     }
     if (answer == "?") {
@@ -80,7 +72,7 @@ void redefineLoop(const std::string& path) {
     }
     const std::string* name = list.find(answer);
     if (!name) {
-      print(text(kBlockNotFound));
+      print(text(strid::kBlockNotFound));
       continue;
     }
     const RedefineStatus status = redefinition.redefine(*name);
@@ -89,7 +81,7 @@ void redefineLoop(const std::string& path) {
       return;
     }
     ads_command(RTSTR, ".regen", RTNONE);
-    print(text(kReplaced));
+    print(text(strid::kReplaced));
   }
 }
 

@@ -13,14 +13,12 @@
 #include "cad/acdb.h"
 #include "cad/actrans.h"
 #include "cad/ads.h"
-#include "library/settings_store.h"
+#include "resources/language.h"
+#include "resources/string_ids.h"
 #include "resources/text_format.h"
 
 namespace blockops {
 namespace {
-
-constexpr int kSelectPrompt = 61376;
-constexpr int kReplacedCount = 61399;
 
 // A selection set of the host, freed at the end of the scope.
 class SelectionSet {
@@ -95,7 +93,7 @@ bool replaceOne(AcDbObjectId templateId, AcDbObjectId selected) {
 
 int replaceSelection(AcDbObjectId templateId) {
   ResbufChain filter(ads_buildlist(2, "*", 0));
-  ads_prompt(settingsStore().loadString(kSelectPrompt).c_str());
+  ads_prompt(res::loadString(strid::kSelectBlocksPrompt).c_str());
   SelectionSet selection;
   if (!selection.select(filter.get())) return 0;
   int count = 0;
@@ -136,7 +134,7 @@ int replaceSelectedBlocks(const std::string& path) {
     eraseTemplate(templateId, count == 0 && isNew);
   }
   endUndoGroup();
-  ads_printf("%s", res::formatText(settingsStore().loadString(kReplacedCount), {static_cast<long long>(count)}).c_str());
+  ads_printf("%s", res::formatText(res::loadString(strid::kReplacedCount), {static_cast<long long>(count)}).c_str());
   return count;
 }
 

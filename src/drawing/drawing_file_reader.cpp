@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <new>
 
-#include "drawing/dib_image.h"
+#include "drawing/dib_decoder.h"
 #include "drawing/dwg_version.h"
 
 namespace {

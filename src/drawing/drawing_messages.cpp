@@ -2,12 +2,10 @@
 
 #include <cstring>
 
+#include "resources/string_ids.h"
 #include "resources/string_table.h"
 
 namespace {
-
-constexpr int kProductName = 57344;
-constexpr int kUnknownDrawing = 61218;
 
 void replaceAll(std::string& text, std::string_view what, std::string_view with) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -34,9 +32,9 @@ void DrawingMessages::show(const os::Message& m) const {
 
 void DrawingMessages::unknownDrawing(std::string_view newestRelease) const {
   if (silent_) return;
-  std::string body = text(kUnknownDrawing);
+  std::string body = text(strid::kUnknownDrawing);
   replaceAll(body, "%1", newestRelease);
-  show({kUnknownDrawing, body, text(kProductName), os::Icon::Information, os::Buttons::Ok});
+  show({strid::kUnknownDrawing, body, text(strid::kProductName), os::Icon::Information, os::Buttons::Ok});
 }
 
 void DrawingMessages::fileError(std::string_view path, int error) const {
@@ -45,15 +43,15 @@ void DrawingMessages::fileError(std::string_view path, int error) const {
   std::string body = "读取“" + std::string(path) + "”时发生错误";
   if (error != 0) body += ": " + std::string(std::strerror(error));
   body += "。";
-  show({0, body, text(kProductName), os::Icon::Error, os::Buttons::Ok});
+  show({0, body, text(strid::kProductName), os::Icon::Error, os::Buttons::Ok});
 }
 
 void DrawingMessages::outOfMemory() const {
   if (silent_) return;
-  show({0, "内存不足。", text(kProductName), os::Icon::Error, os::Buttons::Ok});
+  show({0, "内存不足。", text(strid::kProductName), os::Icon::Error, os::Buttons::Ok});
 }
 
 void DrawingMessages::plain(std::string_view body) const {
   if (silent_) return;
-  show({0, std::string(body), text(kProductName), os::Icon::None, os::Buttons::Ok});
+  show({0, std::string(body), text(strid::kProductName), os::Icon::None, os::Buttons::Ok});
 }

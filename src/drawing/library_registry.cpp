@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "drawing/le_bytes.h"
 #include "os/atomic_file.h"
 #include "os/codepage.h"
 #include "os/file_read.h"
+#include "os/le_bytes.h"
 
 namespace {
 

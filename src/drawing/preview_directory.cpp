@@ -1,7 +1,7 @@
 #include "drawing/preview_directory.h"
 
 #include "drawing/byte_source.h"
-#include "drawing/le_bytes.h"
+#include "os/le_bytes.h"
 
 namespace {
 

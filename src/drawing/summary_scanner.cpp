@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "drawing/byte_source.h"
-#include "drawing/le_bytes.h"
 #include "os/codepage.h"
+#include "os/le_bytes.h"
 
 namespace {
 

@@ -5,15 +5,11 @@
 
 #include "library/settings_store.h"
 #include "os/codepage.h"
+#include "resources/string_ids.h"
 
 namespace library {
 
 namespace {
-
-constexpr int kRowCount = 61354;
-constexpr int kOneSelected = 61355;
-constexpr int kSeveralSelected = 61356;
-constexpr int kSelectedCount = 61353;
 
 
 // The string tables hold printf formats; only the forms used here are filled in, so a
@@ -52,9 +48,9 @@ std::string timeText(std::int64_t secondsSince1970) {
 std::string selectionStatus(std::size_t rows, std::size_t selected, std::string_view release,
                             std::string_view blockName) {
   const SettingsStore& s = settingsStore();
-  if (selected == 0) return fillFirst(s.loadString(kRowCount), "%d", std::to_string(rows));
-  if (selected == 1) return fillFirst(fillFirst(s.loadString(kOneSelected), "%s", release), "%s", blockName);
-  return fillFirst(s.loadString(kSeveralSelected), "%d", std::to_string(selected));
+  if (selected == 0) return fillFirst(s.loadString(strid::kRowCount), "%d", std::to_string(rows));
+  if (selected == 1) return fillFirst(fillFirst(s.loadString(strid::kOneSelected), "%s", release), "%s", blockName);
+  return fillFirst(s.loadString(strid::kSeveralSelected), "%d", std::to_string(selected));
 }
 
 std::string deleteNameList(const std::vector<std::string>& names) {
@@ -62,7 +58,7 @@ std::string deleteNameList(const std::vector<std::string>& names) {
   for (std::size_t i = 0; i < names.size() && i < kDeleteListedNames; ++i) list += "[" + names[i] + "],";
   while (!list.empty() && (list.back() == ',' || list.back() == '\n' || list.back() == '\t')) list.pop_back();
   if (names.size() > kDeleteListedNames)
-    list += fillFirst(settingsStore().loadString(kSelectedCount), "%d", std::to_string(names.size()));
+    list += fillFirst(settingsStore().loadString(strid::kSelectedCount), "%d", std::to_string(names.size()));
   return list;
 }
 

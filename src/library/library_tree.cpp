@@ -99,10 +99,10 @@ void LibraryTree::sortChildren(TreeNode& node) {
   });
 }
 
-bool LibraryTree::showsPackages() const { return packages_ && (options_ & kOptionShowPackages); }
+bool LibraryTree::showsPackages() const { return packages_ && (options_ & settings::option::kBrowsePackages); }
 
 fs::path LibraryTree::fileSystemPath(const TreeNode& node) const {
-  if (node.inPackage) return fs::path(packageFolderPath(node.folder, node.packageFolder));
+  if (node.inPackage) return fs::path(pkg::packageFolderPath(node.folder, node.packageFolder));
   return node.folder;
 }
 

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "library/package_browser.h"
 #include "library/tree_environment.h"
+#include "packages/package_browser.h"
 
 class LibraryRegistry;
 struct ShortcutEntry;
@@ -87,7 +87,7 @@ class LibraryTree {
   // Package items answer with the package folder path ("ARCHIVE>INNER").
   std::filesystem::path fileSystemPath(const TreeNode& node) const;
   // Reads packages for option bit 0x20 (not owned; nullptr: no packages are shown).
-  void setPackageBrowser(const PackageBrowser* browser) { packages_ = browser; }
+  void setPackageBrowser(const pkg::PackageBrowser* browser) { packages_ = browser; }
 
   // Enumerates the node's sub-folders the first time (folders only, hidden ones with option
   // bit 0, sorted by name). False when the folder could not be read.
@@ -156,7 +156,7 @@ class LibraryTree {
   bool editShell_ = false;
   std::vector<std::unique_ptr<TreeNode>> roots_;
   std::uint64_t nextSerial_ = 1;
-  const PackageBrowser* packages_ = nullptr;
+  const pkg::PackageBrowser* packages_ = nullptr;
 };
 
 }  // namespace library

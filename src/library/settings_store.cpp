@@ -1,6 +1,7 @@
 #include "library/settings_store.h"
 
 #include <system_error>
+#include <utility>
 
 #include "library/language_rules.h"
 #include "library/settings_keys.h"
@@ -8,6 +9,7 @@
 #include "library/shortcut_list.h"
 #include "os/prompter.h"
 #include "os/user_language.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -16,13 +18,15 @@ using namespace settings;
 constexpr std::string_view kIniName = "Vello.ini";
 constexpr std::string_view kHelpName = "Vello.html";
 constexpr std::string_view kLibraryFolderName = "Lib";
-constexpr int kProductNameId = 57344;
 // The text has no entry in the string tables; every language has always shown it in English.
 constexpr std::string_view kPathNotFound = "The specified file or folder was not found!\n";
 
 }  // namespace
 
-SettingsStore::SettingsStore() : ini_(std::filesystem::path()), optionBits_(general::kOptions.fallback) {}
+SettingsStore::SettingsStore() : SettingsStore(ownLanguage_) {}
+
+SettingsStore::SettingsStore(res::Language& language)
+    : ini_(std::filesystem::path()), optionBits_(general::kOptions.fallback), language_(&language) {}
 
 bool SettingsStore::initialise(const std::filesystem::path& moduleDirectory) {
   moduleDirectory_.clear();
@@ -30,7 +34,7 @@ bool SettingsStore::initialise(const std::filesystem::path& moduleDirectory) {
   optionBits_ = general::kOptions.fallback;
   optionsDirty_ = false;
   langId_ = 0;
-  table_.reset();
+  language_->use(std::nullopt);
   if (moduleDirectory.empty()) return false;
 
   moduleDirectory_ = moduleDirectory;
@@ -231,24 +235,22 @@ bool SettingsStore::writeLangId(std::uint16_t langId) {
 }
 
 const res::StringTable& SettingsStore::selectResources(std::uint16_t langId) {
-  if (langId == langId_ && table_) return *table_;
+  if (langId == langId_ && language_->hasLoadedTable()) return language_->table();
   if (langId != 0) langId_ = langId;
-  table_.reset();
-  if (isInitialised()) table_ = res::StringTable::loadFile(moduleDirectory_ / resourceFileFor(langId_));
-  if (!table_) langId_ = kLangEnglish;
+  std::optional<res::StringTable> table;
+  if (isInitialised()) table = res::StringTable::loadFile(moduleDirectory_ / resourceFileFor(langId_));
+  if (!table) langId_ = kLangEnglish;
+  language_->use(std::move(table));
   writeLangId(langId_);
   return strings();
 }
 
 const res::StringTable& SettingsStore::strings() const {
-  return table_ ? *table_ : res::StringTable::builtIn();
+  return language_->table();
 }
 
 std::string SettingsStore::loadString(int id) const {
-  if (table_) {
-    if (const auto text = table_->find(id)) return std::string(*text);
-  }
-  return res::StringTable::builtIn().text(id);
+  return language_->loadString(id);
 }
 
 // --- paths --------------------------------------------------------------------------------
@@ -263,7 +265,7 @@ bool SettingsStore::checkPath(const std::filesystem::path& path, bool showMessag
   if (showMessage) {
     os::Message message;
     message.text = std::string(kPathNotFound) + path.string();
-    message.title = loadString(kProductNameId);
+    message.title = loadString(strid::kProductName);
     message.icon = os::Icon::Warning;
     message.buttons = os::Buttons::Ok;
     os::prompter().message(message);
@@ -272,6 +274,6 @@ bool SettingsStore::checkPath(const std::filesystem::path& path, bool showMessag
 }
 
 SettingsStore& settingsStore() {
-  static SettingsStore store;
+  static SettingsStore store(res::currentLanguage());
   return store;
 }

@@ -2,7 +2,8 @@
 // The settings store: the owner of "Vello.ini" beside the module, of the cached option bits
 // (General/Options) and of the string table of the language in use.
 //
-// One instance serves the process (settingsStore()); others can be made for tests. Every
+// One instance serves the process (settingsStore()) and selects the process's language
+// (res::currentLanguage()); others, made for tests, keep a language of their own. Every
 // accessor except the option bits works directly on the file, so two windows of the process
 // always see the latest values; the option bits are cached from initialise() and written
 // back by flushOptionBits() when the library window closes. Setters answer false when the
@@ -24,6 +25,7 @@
 #include "library/settings_keys.h"
 #include "library/window_state.h"
 #include "os/ini_file.h"
+#include "resources/language.h"
 #include "resources/string_table.h"
 
 struct ThumbnailSize {
@@ -35,6 +37,8 @@ struct ThumbnailSize {
 class SettingsStore {
  public:
   SettingsStore();
+  // A store that selects its string tables into `language`, which must outlive it.
+  explicit SettingsStore(res::Language& language);
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -148,7 +152,8 @@ class SettingsStore {
   std::uint32_t optionBits_;
   bool optionsDirty_ = false;
   std::uint16_t langId_ = 0;
-  std::optional<res::StringTable> table_;  // empty: the built-in table serves
+  res::Language ownLanguage_;  // the language of a store made without one
+  res::Language* language_;    // never null
 };
 
 // The store of the process.

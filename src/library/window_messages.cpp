@@ -1,11 +1,10 @@
 #include "library/window_messages.h"
 
 #include "library/settings_store.h"
+#include "resources/string_ids.h"
 
 namespace library {
 namespace {
-constexpr int kProductName = 57344;
-constexpr int kInternalError = 61275;
 }  // namespace
 
 std::string formatMessage(int id, std::string_view arg) {
@@ -20,7 +19,7 @@ os::Answer showText(int id, std::string text, os::Icon icon, os::Buttons buttons
   os::Message m;
   m.stringId = id;
   m.text = std::move(text);
-  m.title = settingsStore().loadString(kProductName);
+  m.title = settingsStore().loadString(strid::kProductName);
   m.icon = icon;
   m.buttons = buttons;
   return os::prompter().message(m);
@@ -31,8 +30,8 @@ os::Answer showMessage(int id, os::Icon icon, os::Buttons buttons, std::string_v
 }
 
 void internalError(int line, std::string_view file) {
-  const std::string head = settingsStore().loadString(kInternalError);
-  showText(kInternalError, head + "\nLine: " + std::to_string(line) + ", File: " + std::string(file), os::Icon::Error);
+  const std::string head = settingsStore().loadString(strid::kInternalError);
+  showText(strid::kInternalError, head + "\nLine: " + std::to_string(line) + ", File: " + std::string(file), os::Icon::Error);
 }
 
 }  // namespace library

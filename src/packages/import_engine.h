@@ -5,11 +5,13 @@
 // for the password until one passes or the user cancels; a password that passed is kept for
 // the following entries. Existing files prompt Yes/No/Cancel. Names that would land outside
 // the target (absolute, drive letters, "..") are refused with a message and not counted.
-// Questions and messages go through the process-wide prompter; call from the main thread.
+// Questions and messages go through the prompter the caller gives; call from the main thread.
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "os/prompter.h"
 
 namespace pkg {
 
@@ -31,11 +33,11 @@ struct ImportResult {
 
 // `password` is the one tried first on encrypted entries (the command starts with none).
 ImportResult importPackage(const std::filesystem::path& archive, const std::filesystem::path& target,
-                           const std::string& password = {});
+                           os::Prompter& prompter, const std::string& password = {});
 
 // importPackage, then "成功导入 %d 个文件。" unless the package could not be opened or an
 // entry failed.
 ImportResult runImportCommand(const std::filesystem::path& archive, const std::filesystem::path& target,
-                              const std::string& password = {});
+                              os::Prompter& prompter, const std::string& password = {});
 
 }  // namespace pkg

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "drawing/le_bytes.h"
 #include "os/codepage.h"
+#include "os/le_bytes.h"
 #include "packages/zip_archive_state.h"
 #include "packages/zip_names.h"
 

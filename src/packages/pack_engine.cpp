@@ -6,9 +6,9 @@
 #include <cerrno>
 
 #include "packages/my_zip_archive.h"
+#include "packages/pack_plan.h"
 #include "packages/package_messages.h"
 #include "packages/package_texts.h"
-#include "packages/pack_plan.h"
 #include "packages/prepare_pipeline.h"
 
 namespace fs = std::filesystem;
@@ -65,16 +65,16 @@ fs::path slidePath(const fs::path& drawing) {
   return text;
 }
 
-PackResult packFiles(const PackRequest& request) {
+PackResult packFiles(const PackRequest& request, os::Prompter& prompter) {
   PackResult result;
   CMyZipArchive archive;
   try {
     if (!archive.Open(request.archive, CMyZipArchive::zipCreate)) {
-      showInternalError();
+      showInternalError(prompter);
       return result;
     }
   } catch (const CZipException&) {
-    showInternalError();
+    showInternalError(prompter);
     return result;
   }
   archive.SetPassword(request.password);
@@ -94,7 +94,7 @@ PackResult packFiles(const PackRequest& request) {
         header.name = step.entryName;
         header.externalAttributes = 0x10;
         if (!archive.OpenNewFile(header, request.level, &step.source)) {
-          showInternalError();
+          showInternalError(prompter);
           abandonedGroup = step.group;
           continue;
         }
@@ -124,12 +124,12 @@ PackResult packFiles(const PackRequest& request) {
         continue;
       }
       if (outcome == AddOutcome::Refused) {
-        showInternalError();
+        showInternalError(prompter);
         abandonedGroup = step.group;
         continue;
       }
       const std::string question = replaceArg(pkgtext::kOpenFailedContinue, step.source.string());
-      if (showMessage(0, question, os::Icon::Question, os::Buttons::YesNo) != os::Answer::Yes)
+      if (showMessage(prompter, 0, question, os::Icon::Question, os::Buttons::YesNo) != os::Answer::Yes)
         abandonedGroup = step.group;
     }
     if (!request.comment.empty()) archive.SetGlobalComment(request.comment);
@@ -138,13 +138,13 @@ PackResult packFiles(const PackRequest& request) {
     archive.Close(true);
     result.created = false;
   }
-  if (!result.created) showInternalError();
+  if (!result.created) showInternalError(prompter);
   return result;
 }
 
-PackResult runPackCommand(const PackRequest& request) {
-  const PackResult result = packFiles(request);
-  if (result.created) showMessage(0, formatCount(pkgtext::kPacked, result.files), os::Icon::Information);
+PackResult runPackCommand(const PackRequest& request, os::Prompter& prompter) {
+  const PackResult result = packFiles(request, prompter);
+  if (result.created) showMessage(prompter, 0, formatCount(pkgtext::kPacked, result.files), os::Icon::Information);
   return result;
 }
 

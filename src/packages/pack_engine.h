@@ -7,11 +7,13 @@
 // filtered, then each sub-folder's directory entry followed by its contents). File data may
 // be compressed on several threads; entries are written in order, so an unencrypted package
 // is byte-identical whatever the thread count. Questions and messages go through the
-// process-wide prompter; call from the main thread.
+// prompter the caller gives; call from the main thread.
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "os/prompter.h"
 
 namespace pkg {
 
@@ -36,10 +38,10 @@ struct PackResult {
 // Creates the package (replacing an existing file only once it is complete) and adds the
 // paths. Asks whether to go on when a file in a folder cannot be read; shows the internal
 // error when an entry cannot be written or the package cannot be made.
-PackResult packFiles(const PackRequest& request);
+PackResult packFiles(const PackRequest& request, os::Prompter& prompter);
 
 // packFiles, then " 共 %d 个文件打包成功。" with the count when the package was made.
-PackResult runPackCommand(const PackRequest& request);
+PackResult runPackCommand(const PackRequest& request, os::Prompter& prompter);
 
 // Whether `name` passes `filter` on its own (the slide of filter 2 comes with its drawing).
 bool passesFilter(std::string_view name, int filter);

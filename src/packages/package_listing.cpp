@@ -2,12 +2,13 @@
 
 #include "drawing/drawing_file_reader.h"
 #include "drawing/drawing_folder.h"
-#include "library/settings_store.h"
 #include "packages/package_messages.h"
 #include "packages/package_password.h"
 #include "packages/package_services.h"
 #include "packages/package_texts.h"
 #include "packages/zip_wildcard.h"
+#include "resources/language.h"
+#include "resources/string_ids.h"
 
 namespace pkg {
 
@@ -31,7 +32,8 @@ bool opensWith(CMyZipArchive& archive, int index, const std::string& password) {
 
 }  // namespace
 
-std::size_t listPackageFolder(CMyZipArchive& archive, std::string_view folder, std::vector<DrawingItem>& items,
+std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, std::string_view folder,
+                              std::vector<DrawingItem>& items,
                               std::string_view pattern,
                               const std::map<std::string, std::string>* entryPasswords) {
   const std::string_view wanted = trimSeparators(folder);
@@ -61,7 +63,7 @@ std::size_t listPackageFolder(CMyZipArchive& archive, std::string_view folder, s
       if (entryPasswords && known != entryPasswords->end()) password = known->second;
       else password = sharedPassword();
       if (!opensWith(archive, i, password)) {
-        if (testEntryPassword(archive, i, password) == PasswordTest::Cancelled) break;
+        if (testEntryPassword(archive, i, password, prompter) == PasswordTest::Cancelled) break;
       }
       item.packagePassword = password;
     }
@@ -80,8 +82,8 @@ std::size_t listPackageFolder(CMyZipArchive& archive, std::string_view folder, s
     ++added;
     if (damaged) {
       const std::string question =
-          replaceArg(settingsStore().loadString(pkgtext::kDamagedContinue), h->name);
-      if (showMessage(pkgtext::kDamagedContinue, question, os::Icon::Question, os::Buttons::YesNo) !=
+          replaceArg(res::loadString(strid::kDamagedContinue), h->name);
+      if (showMessage(prompter, strid::kDamagedContinue, question, os::Icon::Question, os::Buttons::YesNo) !=
           os::Answer::Yes)
         break;
     }

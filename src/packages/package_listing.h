@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "drawing/drawing_item.h"
+#include "os/prompter.h"
 #include "packages/my_zip_archive.h"
 
 namespace pkg {
@@ -23,8 +24,10 @@ constexpr std::size_t kMaxProbedEntry = 256u << 20;
 
 // Appends the entries of `folder` ("" for the top level, "\" separated) whose names match
 // `pattern` (wildcards, ASCII case ignored), numbered after the records in `items`, and
-// answers how many were added.
-std::size_t listPackageFolder(CMyZipArchive& archive, std::string_view folder, std::vector<DrawingItem>& items,
+// answers how many were added. Passwords and the question about a damaged entry are asked
+// through `prompter`.
+std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, std::string_view folder,
+                              std::vector<DrawingItem>& items,
                               std::string_view pattern = "*.dwg",
                               const std::map<std::string, std::string>* entryPasswords = nullptr);
 

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "library/settings_store.h"
 #include "packages/package_texts.h"
+#include "resources/language.h"
+#include "resources/string_ids.h"
 
 namespace pkg {
 
@@ -26,25 +27,26 @@ std::string formatCount(std::string_view format, int count) {
   return std::string(format.substr(0, at)) + std::to_string(count) + std::string(format.substr(at + 2));
 }
 
-os::Answer showMessage(int stringId, const std::string& text, os::Icon icon, os::Buttons buttons) {
+os::Answer showMessage(os::Prompter& prompter, int stringId, const std::string& text, os::Icon icon,
+                       os::Buttons buttons) {
   os::Message m;
   m.stringId = stringId;
   m.text = text;
-  m.title = settingsStore().loadString(pkgtext::kProductName);
+  m.title = res::loadString(strid::kProductName);
   m.icon = icon;
   m.buttons = buttons;
-  return os::prompter().message(m);
+  return prompter.message(m);
 }
 
-void showInternalError() {
-  showMessage(pkgtext::kInternalError, settingsStore().loadString(pkgtext::kInternalError), os::Icon::Error);
+void showInternalError(os::Prompter& prompter) {
+  showMessage(prompter, strid::kInternalError, res::loadString(strid::kInternalError), os::Icon::Error);
 }
 
-void showInternalErrorAt(int line, const char* sourceName) {
-  const std::string head = settingsStore().loadString(pkgtext::kInternalError);
+void showInternalErrorAt(os::Prompter& prompter, int line, const char* sourceName) {
+  const std::string head = res::loadString(strid::kInternalError);
   char buffer[1024];
   std::snprintf(buffer, sizeof buffer, pkgtext::kErrorLine, head.c_str(), line, sourceName);
-  showMessage(pkgtext::kInternalError, buffer, os::Icon::Error);
+  showMessage(prompter, strid::kInternalError, buffer, os::Icon::Error);
 }
 
 }  // namespace pkg

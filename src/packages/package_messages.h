@@ -1,6 +1,6 @@
 #pragma once
-// Message boxes of the package commands, through the process-wide prompter, titled with the
-// product name. Main thread only.
+// Message boxes of the package commands, through the prompter the command was given, titled
+// with the product name. Main thread only.
 
 #include <string>
 #include <string_view>
@@ -14,12 +14,12 @@ std::string replaceArg(std::string_view text, std::string_view value);
 // `format` with its "%d" replaced by `count`.
 std::string formatCount(std::string_view format, int count);
 
-os::Answer showMessage(int stringId, const std::string& text, os::Icon icon,
+os::Answer showMessage(os::Prompter& prompter, int stringId, const std::string& text, os::Icon icon,
                        os::Buttons buttons = os::Buttons::Ok);
 // "应用程序内部错误。", error icon.
-void showInternalError();
+void showInternalError(os::Prompter& prompter);
 // "应用程序内部错误。" followed by the line and source name, as internal inconsistencies are
 // reported.
-void showInternalErrorAt(int line, const char* sourceName);
+void showInternalErrorAt(os::Prompter& prompter, int line, const char* sourceName);
 
 }  // namespace pkg

@@ -1,6 +1,5 @@
 #include "packages/package_password.h"
 
-#include "os/prompter.h"
 #include "packages/package_texts.h"
 
 namespace pkg {
@@ -15,14 +14,14 @@ bool& passwordMask() {
   return mask;
 }
 
-bool askPackagePassword(std::string_view archivePath) {
+bool askPackagePassword(os::Prompter& prompter, std::string_view archivePath) {
   os::TextRequest request;
   request.title = pkgtext::kPasswordTitle;
   request.prompt = std::string(pkgtext::kArchiveLabel) + " " + std::string(archivePath) + "\n" +
                    pkgtext::kPasswordLabel;
   request.initial = sharedPassword();
   request.password = passwordMask();
-  const auto typed = os::prompter().askText(request);
+  const auto typed = prompter.askText(request);
   if (!typed) {
     sharedPassword().clear();
     return false;

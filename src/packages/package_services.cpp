@@ -125,7 +125,8 @@ std::optional<std::string> readMember(CMyZipArchive& archive, int index, std::st
   return data;
 }
 
-std::optional<std::filesystem::path> extractMemberToTemp(std::string_view memberPath, TempBlockFolder& folder) {
+std::optional<std::filesystem::path> extractMemberToTemp(std::string_view memberPath, TempBlockFolder& folder,
+                                                         os::Prompter& prompter) {
   const auto member = parseMemberPath(memberPath);
   if (!member) return std::nullopt;
   CMyZipArchive archive;
@@ -144,7 +145,7 @@ std::optional<std::filesystem::path> extractMemberToTemp(std::string_view member
     return file;
   } catch (const CZipException&) {
     archive.Close(true);
-    showInternalErrorAt(__LINE__, pkgtext::kArchiveSourceName);
+    showInternalErrorAt(prompter, __LINE__, pkgtext::kArchiveSourceName);
     return std::nullopt;
   }
 }
@@ -166,7 +167,8 @@ bool deleteMember(std::string_view memberPath) {
   }
 }
 
-PasswordTest testEntryPassword(CMyZipArchive& archive, int index, std::string& password) {
+PasswordTest testEntryPassword(CMyZipArchive& archive, int index, std::string& password,
+                               os::Prompter& prompter) {
   for (;;) {
     archive.SetPassword(password);
     bool passed = false;
@@ -177,7 +179,7 @@ PasswordTest testEntryPassword(CMyZipArchive& archive, int index, std::string& p
       passed = false;
     }
     if (passed) return PasswordTest::Passed;
-    if (!askPackagePassword(archive.GetArchivePath().string())) return PasswordTest::Cancelled;
+    if (!askPackagePassword(prompter, archive.GetArchivePath().string())) return PasswordTest::Cancelled;
     password = sharedPassword();
   }
 }

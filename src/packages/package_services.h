@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "os/prompter.h"
 #include "packages/member_path.h"
 #include "packages/my_zip_archive.h"
 #include "packages/temp_block_folder.h"
@@ -48,17 +49,19 @@ std::optional<std::string> readMember(CMyZipArchive& archive, int index, std::st
 
 // Extracts the member into `folder` without its folder part and answers the file's path
 // (which `folder` deletes when released). nullopt when the member is missing or its password
-// is wrong (silently), or on a container error (reported with the internal-error message).
+// is wrong (silently), or on a container error (reported with the internal-error message
+// through `prompter`).
 std::optional<std::filesystem::path> extractMemberToTemp(std::string_view memberPath,
-                                                         TempBlockFolder& folder);
+                                                         TempBlockFolder& folder, os::Prompter& prompter);
 
 // Deletes the member; true when it was found and deleted.
 bool deleteMember(std::string_view memberPath);
 
 enum class PasswordTest { Passed = 1, Cancelled = 2 };
 // Tests entry `index` with `password`; while the test fails asks for the shared package
-// password and tries that. Cancelled when the user cancels the prompt.
-PasswordTest testEntryPassword(CMyZipArchive& archive, int index, std::string& password);
+// password through `prompter` and tries that. Cancelled when the user cancels the prompt.
+PasswordTest testEntryPassword(CMyZipArchive& archive, int index, std::string& password,
+                               os::Prompter& prompter);
 
 // ASCII case-insensitive comparison of names (the platform's for code-page text).
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);

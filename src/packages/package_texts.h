@@ -1,13 +1,7 @@
 #pragma once
-// Texts of the package commands that have no string-table entry (the dialogs carried them),
-// and the string ids the commands use.
+// Texts of the package commands that have no string-table entry (the dialogs carried them).
 
 namespace pkgtext {
-
-constexpr int kProductName = 57344;
-constexpr int kInternalError = 61275;     // "应用程序内部错误。"
-constexpr int kFileExists = 61361;        // overwrite? Yes/No/Cancel, %1 = entry name
-constexpr int kDamagedContinue = 61386;   // damaged entry, continue? %1 = entry name
 
 constexpr const char* kErrorLine = "%s\nLine: %d, File: %s";
 constexpr const char* kArchiveSourceName = "MyZipArchive";

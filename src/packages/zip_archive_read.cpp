@@ -9,7 +9,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "drawing/le_bytes.h"
+#include "os/le_bytes.h"
 #include "packages/my_zip_archive.h"
 #include "packages/zip_archive_state.h"
 

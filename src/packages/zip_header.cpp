@@ -1,6 +1,6 @@
 #include "packages/zip_header.h"
 
-#include "drawing/le_bytes.h"
+#include "os/le_bytes.h"
 
 namespace zipfmt {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "drawing/le_bytes.h"
 #include "os/codepage.h"
+#include "os/le_bytes.h"
 #include "packages/zip_header.h"
 
 namespace {

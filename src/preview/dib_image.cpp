@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "drawing/dib_image.h"
+#include "drawing/dib_decoder.h"
 #include "os/atomic_file.h"
 
 namespace preview {

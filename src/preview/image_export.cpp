@@ -199,9 +199,9 @@ ExportResult exportImages(const std::string& location, const std::vector<std::st
       }
       if (params.ask == static_cast<int>(ExistingImageRule::Ask)) {
         os::Message question;
-        question.stringId = kOverwriteQuestionId;
-        question.text = replaceAll(load(kOverwriteQuestionId), "%1", image);
-        question.title = load(kProductNameId);
+        question.stringId = strid::kOverwriteQuestion;
+        question.text = replaceAll(load(strid::kOverwriteQuestion), "%1", image);
+        question.title = load(strid::kProductName);
         question.icon = os::Icon::Question;
         question.buttons = os::Buttons::YesNoCancel;
         const os::Answer answer = prompter.message(question);

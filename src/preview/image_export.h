@@ -16,12 +16,11 @@
 
 #include "os/ini_file.h"
 #include "os/prompter.h"
+#include "resources/string_ids.h"
 
 namespace preview {
 
 inline constexpr const char* kBitmapSection = "Bitmap Parameters";
-inline constexpr int kOverwriteQuestionId = 61405;
-inline constexpr int kProductNameId = 57344;
 
 enum class ExistingImageRule { Overwrite = 0, Skip = 1, Ask = 2 };
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "preview/row_picture_source.h"
 #include "preview/preview_lock.h"
+#include "preview/row_picture_source.h"
 #include "resources/string_table.h"
 
 namespace preview {
@@ -90,7 +90,7 @@ void ThumbnailWorker::run(ThumbnailJob job, std::uint64_t runId) {
       const auto load = [&job](int id) {
         return job.loadString ? job.loadString(id) : res::StringTable::builtIn().text(id);
       };
-      const std::string prefix = load(kStatusPrefixId);
+      const std::string prefix = load(strid::kListingPrefix);
       RowPictureSource source(job.folder, job.style, job.options, job.packagePassword);
       bool complete = true;
       const int end = first + n;
@@ -111,13 +111,13 @@ void ThumbnailWorker::run(ThumbnailJob job, std::uint64_t runId) {
           callbacks_.status({runId, job.userValue, StatusKind::Progress, progressText(prefix, i, end)});
         if (escape_.exchange(false)) {
           if (callbacks_.status)
-            callbacks_.status({runId, job.userValue, StatusKind::Aborted, load(kStatusAbortedId)});
+            callbacks_.status({runId, job.userValue, StatusKind::Aborted, load(strid::kUserAborted)});
           complete = false;
           break;
         }
       }
       if (complete && callbacks_.status)
-        callbacks_.status({runId, job.userValue, StatusKind::Done, doneText(load(kStatusDoneId), n)});
+        callbacks_.status({runId, job.userValue, StatusKind::Done, doneText(load(strid::kBlocksShown), n)});
     }
   }
   if (callbacks_.finished) callbacks_.finished(runId, job.userValue);

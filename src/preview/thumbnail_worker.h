@@ -25,15 +25,13 @@
 #include <vector>
 
 #include "drawing/drawing_item.h"
-#include "preview/manual_reset_event.h"
+#include "os/manual_reset_event.h"
 #include "preview/thumbnail.h"
+#include "resources/string_ids.h"
 
 namespace preview {
 
-// String ids of the status texts.
-inline constexpr int kStatusPrefixId = 61240;  // "正在显示(ESC键取消) - "
-inline constexpr int kStatusDoneId = 61200;    // "%d 个图块"
-inline constexpr int kStatusAbortedId = 61313; // "用户终止(按F5刷新)"
+// The status texts are strid::kListingPrefix, kBlocksShown and kUserAborted.
 // Appended to the prefix after each row.
 inline constexpr const char* kProgressFormat = "%.f%% (%d/%d)";
 
@@ -120,16 +118,16 @@ class ThumbnailWorker {
   // Read without a lock while the worker runs.
   std::uint32_t rowsPainted() const { return rowsPainted_.load(); }
 
-  ManualResetEvent& stopEvent() { return stop_; }
-  ManualResetEvent& doneEvent() { return done_; }
+  os::ManualResetEvent& stopEvent() { return stop_; }
+  os::ManualResetEvent& doneEvent() { return done_; }
 
  private:
   void run(ThumbnailJob job, std::uint64_t runId);
   void join();
 
   Callbacks callbacks_;
-  ManualResetEvent stop_;
-  ManualResetEvent done_{true};
+  os::ManualResetEvent stop_;
+  os::ManualResetEvent done_{true};
   std::atomic<bool> escape_{false};
   std::atomic<std::uint64_t> run_{0};
   std::atomic<std::uint32_t> rowsPainted_{0};

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "drawing/dib_image.h"
+#include "drawing/dib_decoder.h"
 #include "dwg_fixture.h"
 #include "os/scripted_prompter.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/le_bytes.h"
+#include "os/le_bytes.h"
 
 namespace dvtest {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "drawing/le_bytes.h"
+#include "os/le_bytes.h"
 
 namespace dvtest {
 

@@ -6,7 +6,7 @@
 
 #include "drawing/byte_source.h"
 #include "drawing/drawing_summary.h"
-#include "drawing/le_bytes.h"
+#include "os/le_bytes.h"
 #include "summary_fixture.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "drawing/le_bytes.h"
+#include "os/le_bytes.h"
 #include "packages/my_zip_archive.h"
 #include "support/temp_dir.h"
 

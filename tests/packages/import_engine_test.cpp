@@ -41,12 +41,11 @@ class ImportEngineTest : public dvtest::ArchiveTest {
   }
 
   os::ScriptedPrompter prompter_;
-  os::ScopedPrompter scoped_{prompter_};
 };
 
 TEST_F(ImportEngineTest, OneTopFolderIsSelected) {
   makePackage({{"Pumps\\a.dwg", "a"}, {"Pumps\\Valves", "<dir>"}, {"Pumps\\Valves\\b.dwg", "b"}});
-  const auto r = pkg::runImportCommand(zipPath(), target());
+  const auto r = pkg::runImportCommand(zipPath(), target(), prompter_);
   EXPECT_EQ(r.files, 2);
   EXPECT_EQ(dvtest::readBytes(target() / "Pumps" / "Valves" / "b.dwg"), "b");
   EXPECT_EQ(r.topFolders, (std::vector<std::string>{"Pumps"}));
@@ -57,7 +56,7 @@ TEST_F(ImportEngineTest, OneTopFolderIsSelected) {
 
 TEST_F(ImportEngineTest, TwoTopFoldersLeaveTheTargetSelectedAndListNoFiles) {
   makePackage({{"b\\x.dwg", "1"}, {"A\\y.dwg", "2"}});
-  const auto r = pkg::importPackage(zipPath(), target());
+  const auto r = pkg::importPackage(zipPath(), target(), prompter_);
   EXPECT_EQ(r.topFolders, (std::vector<std::string>{"A", "b"}));
   EXPECT_TRUE(r.folderToSelect.empty());
   EXPECT_TRUE(r.filesToShow.empty());
@@ -65,7 +64,7 @@ TEST_F(ImportEngineTest, TwoTopFoldersLeaveTheTargetSelectedAndListNoFiles) {
 
 TEST_F(ImportEngineTest, TopLevelFilesAreHandedToTheList) {
   makePackage({{"a.dwg", "1"}, {"a.sld", "2"}});
-  const auto r = pkg::importPackage(zipPath(), target());
+  const auto r = pkg::importPackage(zipPath(), target(), prompter_);
   EXPECT_EQ(r.filesToShow, (std::vector<std::filesystem::path>{target() / "a.dwg", target() / "a.sld"}));
 }
 
@@ -77,7 +76,7 @@ TEST_F(ImportEngineTest, OverwriteYesNoAndCancelKeepTheCount) {
   prompter_.queue(os::ScriptedAnswer::press(os::Answer::Yes));
   prompter_.queue(os::ScriptedAnswer::press(os::Answer::No));
   prompter_.queue(os::ScriptedAnswer::press(os::Answer::Cancel));
-  const auto r = pkg::runImportCommand(zipPath(), target());
+  const auto r = pkg::runImportCommand(zipPath(), target(), prompter_);
   EXPECT_EQ(dvtest::readBytes(target() / "a.dwg"), "new a");
   EXPECT_EQ(dvtest::readBytes(target() / "b.dwg"), "old b");
   EXPECT_EQ(dvtest::readBytes(target() / "c.dwg"), "old c");
@@ -92,7 +91,7 @@ TEST_F(ImportEngineTest, CancelAtTheFirstQuestionStillReportsZero) {
   makePackage({{"a.dwg", "new"}});
   dvtest::writeBytes(target() / "a.dwg", "old");
   prompter_.queue(os::ScriptedAnswer::press(os::Answer::Cancel));
-  EXPECT_EQ(pkg::runImportCommand(zipPath(), target()).files, 0);
+  EXPECT_EQ(pkg::runImportCommand(zipPath(), target(), prompter_).files, 0);
   EXPECT_EQ(lastMessage(), "成功导入 0 个文件。");
 }
 
@@ -101,7 +100,7 @@ TEST_F(ImportEngineTest, PasswordIsAskedOnceAndKeptForLaterEntries) {
   prompter_.queue(os::ScriptedAnswer::type("wrong"));
   prompter_.queue(os::ScriptedAnswer::type("pw"));
   prompter_.queue(os::ScriptedAnswer::type("other"));
-  const auto r = pkg::runImportCommand(zipPath(), target());
+  const auto r = pkg::runImportCommand(zipPath(), target(), prompter_);
   EXPECT_EQ(r.files, 3);
   EXPECT_EQ(prompter_.records().size(), 4u) << "wrong, pw, other, then the success message";
   EXPECT_EQ(dvtest::readBytes(target() / "c.dwg"), "3");
@@ -110,7 +109,7 @@ TEST_F(ImportEngineTest, PasswordIsAskedOnceAndKeptForLaterEntries) {
 TEST_F(ImportEngineTest, CancelledPasswordStopsAndLeavesNoFile) {
   makePackage({{"a.dwg", "plain"}, {"b.dwg", "secret"}}, {"", "pw"});
   prompter_.queue(os::ScriptedAnswer::cancel());
-  const auto r = pkg::runImportCommand(zipPath(), target());
+  const auto r = pkg::runImportCommand(zipPath(), target(), prompter_);
   EXPECT_TRUE(r.cancelled);
   EXPECT_EQ(r.files, 1);
   EXPECT_FALSE(std::filesystem::exists(target() / "b.dwg"));
@@ -121,7 +120,7 @@ TEST_F(ImportEngineTest, NamesThatEscapeTheTargetAreRefusedAndNotCounted) {
   dvtest::writeBytes(zipPath(), dvtest::buildZip({dvtest::raw("../escape.dwg", "x"), dvtest::raw("/abs.dwg", "x"),
                                                   dvtest::raw("C:/drive.dwg", "x"), dvtest::raw("a/../../up.dwg", "x"),
                                                   dvtest::raw("\\\\server\\share.dwg", "x"), dvtest::raw("ok.dwg", "fine")}));
-  const auto r = pkg::runImportCommand(zipPath(), target());
+  const auto r = pkg::runImportCommand(zipPath(), target(), prompter_);
   EXPECT_EQ(r.files, 1);
   EXPECT_EQ(r.refused, 5);
   EXPECT_EQ(dvtest::readBytes(target() / "ok.dwg"), "fine");
@@ -136,7 +135,7 @@ TEST_F(ImportEngineTest, DirectoryEntriesOfTheOriginalPlatformImport) {
   // No trailing separator, marked by the attribute only.
   dvtest::writeBytes(zipPath(), dvtest::buildZip({dvtest::raw("Pumps/Empty", "", 0, 20, 0x10),
                                                   dvtest::raw("Pumps/a.dwg", "a", 0, 20, 0x20)}));
-  const auto r = pkg::importPackage(zipPath(), target());
+  const auto r = pkg::importPackage(zipPath(), target(), prompter_);
   EXPECT_EQ(r.files, 1);
   EXPECT_TRUE(std::filesystem::is_directory(target() / "Pumps" / "Empty"));
 }
@@ -145,7 +144,7 @@ TEST_F(ImportEngineTest, DamagedEntryEndsWithInternalErrorAndNoSuccessMessage) {
   std::string bytes = dvtest::buildZip({dvtest::raw("a.dwg", "abc"), dvtest::raw("b.dwg", "def")});
   bytes[30 + 5] = 'X';  // a.dwg's data no longer matches its CRC
   dvtest::writeBytes(zipPath(), bytes);
-  const auto r = pkg::runImportCommand(zipPath(), target());
+  const auto r = pkg::runImportCommand(zipPath(), target(), prompter_);
   EXPECT_TRUE(r.failed);
   EXPECT_EQ(lastMessage(), "应用程序内部错误。");
   EXPECT_FALSE(std::filesystem::exists(target() / "a.dwg"));

@@ -59,7 +59,7 @@ class InteropTest : public dvtest::ArchiveTest {
     r.paths = {source_ / "图库"};
     r.password = password;
     r.comment = "图库 comment";
-    EXPECT_TRUE(pkg::packFiles(r).created);
+    EXPECT_TRUE(pkg::packFiles(r, prompter_).created);
     return r.archive;
   }
 
@@ -68,7 +68,7 @@ class InteropTest : public dvtest::ArchiveTest {
     const fs::path out = dir_ / "imported";
     fs::remove_all(out);
     if (!password.empty()) prompter_.queue(os::ScriptedAnswer::type(password));
-    const auto r = pkg::importPackage(archive, out);
+    const auto r = pkg::importPackage(archive, out, prompter_);
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(r.files, 4);
     EXPECT_EQ(tree(out), tree(source_));
@@ -76,7 +76,6 @@ class InteropTest : public dvtest::ArchiveTest {
 
   fs::path source_;
   os::ScriptedPrompter prompter_;
-  os::ScopedPrompter scoped_{prompter_};
 };
 
 TEST_F(InteropTest, InfoZipUnzipTestsAndExtractsOurPackages) {

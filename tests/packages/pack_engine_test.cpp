@@ -26,7 +26,7 @@ class PackEngineTest : public dvtest::ArchiveTest {
     r.paths = std::move(paths);
     r.filter = filter;
     r.password = password;
-    return pkg::runPackCommand(r);
+    return pkg::runPackCommand(r, prompter_);
   }
   // Entry names, directories marked with a trailing "\".
   std::vector<std::string> entries() {
@@ -45,7 +45,6 @@ class PackEngineTest : public dvtest::ArchiveTest {
   }
 
   os::ScriptedPrompter prompter_;
-  os::ScopedPrompter scoped_{prompter_};
 };
 
 TEST_F(PackEngineTest, FolderIsPackedDepthFirstUnderItsOwnName) {
@@ -125,8 +124,8 @@ TEST_F(PackEngineTest, PackageWrittenInsideThePackedFolderDoesNotPackItself) {
   pkg::PackRequest r;
   r.archive = dir_ / "lib" / "F" / "self.zip";
   r.paths = {dir_ / "lib" / "F"};
-  EXPECT_EQ(pkg::packFiles(r).files, 1);
-  EXPECT_EQ(pkg::packFiles(r).files, 1) << "the old package is not packed either";
+  EXPECT_EQ(pkg::packFiles(r, prompter_).files, 1);
+  EXPECT_EQ(pkg::packFiles(r, prompter_).files, 1) << "the old package is not packed either";
 }
 
 TEST_F(PackEngineTest, ParallelPackingWritesTheSameBytesAsSerial) {
@@ -140,7 +139,7 @@ TEST_F(PackEngineTest, ParallelPackingWritesTheSameBytesAsSerial) {
     r.paths = {dir_ / "lib" / "F"};
     r.threads = threads;
     r.comment = "c";
-    ASSERT_EQ(pkg::packFiles(r).files, 41);
+    ASSERT_EQ(pkg::packFiles(r, prompter_).files, 41);
     if (threads == 1) serial = dvtest::readBytes(zipPath());
     else EXPECT_EQ(dvtest::readBytes(zipPath()), serial) << threads << " threads";
   }

@@ -13,7 +13,6 @@ class PackageListingTest : public dvtest::ArchiveTest {
  protected:
   void SetUp() override { pkg::sharedPassword().clear(); }
   os::ScriptedPrompter prompter_;
-  os::ScopedPrompter scoped_{prompter_};
 };
 
 TEST_F(PackageListingTest, EntriesOfTheFolderBecomeItemsWithDrawingDetails) {
@@ -35,7 +34,7 @@ TEST_F(PackageListingTest, EntriesOfTheFolderBecomeItemsWithDrawingDetails) {
   ASSERT_TRUE(a.Open(zipPath(), CMyZipArchive::zipOpenReadOnly));
   std::vector<DrawingItem> items(2);  // numbering continues the list
   prompter_.queue(os::ScriptedAnswer::type("pw"));
-  EXPECT_EQ(pkg::listPackageFolder(a, "pumps\\", items), 1u);
+  EXPECT_EQ(pkg::listPackageFolder(prompter_, a, "pumps\\", items), 1u);
   ASSERT_EQ(items.size(), 3u);
   const DrawingItem& item = items[2];
   EXPECT_EQ(item.sequence, 3);
@@ -46,7 +45,7 @@ TEST_F(PackageListingTest, EntriesOfTheFolderBecomeItemsWithDrawingDetails) {
   EXPECT_EQ(prompter_.records().size(), 1u) << "asked once";
 
   items.clear();
-  EXPECT_EQ(pkg::listPackageFolder(a, "", items, "*"), 1u) << "the shared password is kept";
+  EXPECT_EQ(pkg::listPackageFolder(prompter_, a, "", items, "*"), 1u) << "the shared password is kept";
   EXPECT_EQ(items[0].fileName, "top.dwg");
 }
 
@@ -66,7 +65,7 @@ TEST_F(PackageListingTest, CancelledPasswordEndsTheListing) {
   ASSERT_TRUE(a.Open(zipPath(), CMyZipArchive::zipOpenReadOnly));
   std::vector<DrawingItem> items;
   prompter_.queue(os::ScriptedAnswer::cancel());
-  EXPECT_EQ(pkg::listPackageFolder(a, "", items), 0u);
+  EXPECT_EQ(pkg::listPackageFolder(prompter_, a, "", items), 0u);
 }
 
 }  // namespace

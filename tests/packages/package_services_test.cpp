@@ -36,7 +36,6 @@ class PackageServicesTest : public dvtest::ArchiveTest {
   }
 
   os::ScriptedPrompter prompter_;
-  os::ScopedPrompter scoped_{prompter_};
 };
 
 TEST_F(PackageServicesTest, IsPackageLooksAtTheLocalHeaderSignature) {
@@ -96,13 +95,13 @@ TEST_F(PackageServicesTest, ExtractMemberToTempAndReleaseDeletesIt) {
   std::filesystem::path extracted;
   {
     TempBlockFolder folder(dir_.path());
-    const auto path = pkg::extractMemberToTemp(buildMemberPath(zipPath().string(), "pumps\\A.dwg", "pw"), folder);
+    const auto path = pkg::extractMemberToTemp(buildMemberPath(zipPath().string(), "pumps\\A.dwg", "pw"), folder, prompter_);
     ASSERT_TRUE(path.has_value());
     extracted = *path;
     EXPECT_EQ(extracted, dir_ / "~blocks" / "a.dwg");
     EXPECT_EQ(dvtest::readBytes(extracted), "drawing");
-    EXPECT_FALSE(pkg::extractMemberToTemp(zipPath().string() + ">Pumps\\missing.dwg|pw", folder));
-    EXPECT_FALSE(pkg::extractMemberToTemp(zipPath().string() + ">Pumps\\a.dwg|wrong", folder));
+    EXPECT_FALSE(pkg::extractMemberToTemp(zipPath().string() + ">Pumps\\missing.dwg|pw", folder, prompter_));
+    EXPECT_FALSE(pkg::extractMemberToTemp(zipPath().string() + ">Pumps\\a.dwg|wrong", folder, prompter_));
   }
   EXPECT_FALSE(std::filesystem::exists(extracted));
   EXPECT_TRUE(prompter_.records().empty()) << "missing members and wrong passwords stay silent";
@@ -132,7 +131,7 @@ TEST_F(PackageServicesTest, PasswordTestAsksUntilPassedOrCancelled) {
   std::string password = "first";
   prompter_.queue(os::ScriptedAnswer::type("second"));
   prompter_.queue(os::ScriptedAnswer::type("pw"));
-  EXPECT_EQ(pkg::testEntryPassword(a, 0, password), pkg::PasswordTest::Passed);
+  EXPECT_EQ(pkg::testEntryPassword(a, 0, password, prompter_), pkg::PasswordTest::Passed);
   EXPECT_EQ(password, "pw");
   EXPECT_EQ(pkg::sharedPassword(), "pw");
   ASSERT_EQ(prompter_.records().size(), 2u);
@@ -140,7 +139,7 @@ TEST_F(PackageServicesTest, PasswordTestAsksUntilPassedOrCancelled) {
 
   password = "nope";
   prompter_.queue(os::ScriptedAnswer::cancel());
-  EXPECT_EQ(pkg::testEntryPassword(a, 0, password), pkg::PasswordTest::Cancelled);
+  EXPECT_EQ(pkg::testEntryPassword(a, 0, password, prompter_), pkg::PasswordTest::Cancelled);
   EXPECT_EQ(pkg::sharedPassword(), "") << "cancelling empties the shared password";
 }
 

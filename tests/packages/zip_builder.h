@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/le_bytes.h"
+#include "os/le_bytes.h"
 
 namespace dvtest {
 

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "drawing/le_bytes.h"
+#include "os/le_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -156,7 +156,7 @@ TEST_F(ExportImages, AskRuleYesNoAndCancel) {
   EXPECT_EQ(contents(dir_ / "a.bmp"), "old");
   ASSERT_EQ(prompter_.records().size(), 1u);
   const auto& q = prompter_.records()[0];
-  EXPECT_EQ(q.stringId, preview::kOverwriteQuestionId);
+  EXPECT_EQ(q.stringId, strid::kOverwriteQuestion);
   EXPECT_EQ(q.buttons, os::Buttons::YesNoCancel);
   EXPECT_EQ(q.icon, os::Icon::Question);
   EXPECT_NE(q.text.find("文件'" + (dir_ / "a.bmp").string() + "'已经存在，\n"), std::string::npos);

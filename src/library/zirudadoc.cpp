@@ -1,5 +1,0 @@
-#include "library/zirudadoc.h"
-
-void CZIRUdaDoc::open(const std::filesystem::path& path) { registry_.load(path); }
-
-bool CZIRUdaDoc::close() { return registry_.save(); }

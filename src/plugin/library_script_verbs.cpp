@@ -1,0 +1,170 @@
+#include "plugin/library_script_verbs.h"
+
+#include <QAction>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cad/acscript.h"
+#include "cad/ads.h"
+#include "library/display_path.h"
+#include "plugin/host_link.h"
+#include "window/dir_tree_view.h"
+#include "window/items_list_view.h"
+#include "window/main_frame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kVerbs[] = {"library-folder",  "library-select",  "library-rows",
+                                  "library-command", "library-enabled", "library-pending"};
+
+void print(const std::string& line) { ads_printf("%s", ("\n" + line).c_str()); }
+
+CMainFrame* openWindow() {
+  CMainFrame* frame = hostLink().libraryWindow.data();
+  if (frame && !frame->isClosing()) return frame;
+  print("no library window is open");
+  return nullptr;
+}
+
+// The display path of a folder on disk: the tree item with the longest folder that holds
+// it, followed by the rest of the path. Empty when no item holds it.
+std::string displayPathOf(CDirTreeView& view, const fs::path& given) {
+  library::LibraryTree& tree = view.model();
+  const fs::path target = given.lexically_normal();
+  const library::TreeNode* best = nullptr;
+  fs::path bestRest;
+  std::size_t bestLength = 0;
+  auto consider = [&](const library::TreeNode& node) {
+    if (node.folder.empty() || node.inPackage) return;
+    const fs::path folder = node.folder.lexically_normal();
+    const fs::path rest = target.lexically_relative(folder);
+    if (rest.empty() || *rest.begin() == "..") return;
+    if (folder.native().size() < bestLength) return;
+    best = &node;
+    bestRest = rest;
+    bestLength = folder.native().size();
+  };
+  for (const auto& root : tree.roots()) {
+    consider(*root);
+    for (const auto& child : root->children) consider(*child);
+  }
+  if (!best) return {};
+  std::string display = tree.displayPath(*best);
+  for (const auto& part : bestRest) {
+    if (part == ".") continue;
+    display += library::kDisplaySeparator;
+    display += part.string();
+  }
+  return display;
+}
+
+int selectFolder(const std::string& argument) {
+  CMainFrame* frame = openWindow();
+  if (!frame) return RTERROR;
+  const std::string display =
+      !argument.empty() && argument.front() == '/' ? displayPathOf(frame->tree(), fs::path(argument)) : argument;
+  if (display.empty() || !frame->selectFolder(display)) {
+    print("library folder not found: " + argument);
+    return RTERROR;
+  }
+  print("library folder: " + frame->list().folder());
+  return RTNORM;
+}
+
+int selectRows(const std::string& argument) {
+  CMainFrame* frame = openWindow();
+  if (!frame) return RTERROR;
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t bar = argument.find('|', start);
+    const std::string name = argument.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    if (!name.empty()) names.push_back(name);
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  CItemsListView& list = frame->list();
+  int status = RTNORM;
+  for (const auto& name : names) {
+    bool found = false;
+    for (int r = 0; r < list.model().rowCount() && !found; ++r) found = list.model().row(r).cells[0] == name;
+    if (!found) {
+      print("library row not found: " + name);
+      status = RTERROR;
+    }
+  }
+  list.selectNames(names);
+  frame->updateCommandStates();
+  print("library selected: " + std::to_string(list.selectedRows().size()));
+  return status;
+}
+
+int printRows(const std::string&) {
+  CMainFrame* frame = openWindow();
+  if (!frame) return RTERROR;
+  CItemsListView& list = frame->list();
+  const std::vector<int> selected = list.selectedRows();
+  for (int r = 0; r < list.model().rowCount(); ++r) {
+    const auto& row = list.model().row(r);
+    const bool isSelected = std::find(selected.begin(), selected.end(), r) != selected.end();
+    print("library row: " + row.cells[0] + " (" + row.item.fileName + ")" + (isSelected ? " selected" : ""));
+  }
+  return RTNORM;
+}
+
+// The command's action, brought up to date; nullptr for an id the window does not have.
+QAction* commandAction(CMainFrame& frame, const std::string& argument) {
+  const int id = std::atoi(argument.c_str());
+  QAction* action = id > 0 ? frame.action(id) : nullptr;
+  if (!action) print("library command unknown: " + argument);
+  frame.updateCommandStates();
+  return action;
+}
+
+int runCommand(const std::string& argument) {
+  CMainFrame* frame = openWindow();
+  if (!frame) return RTERROR;
+  QAction* action = commandAction(*frame, argument);
+  if (!action) return RTERROR;
+  if (!action->isEnabled()) {
+    print("library command " + argument + " is disabled");
+    return RTERROR;
+  }
+  // As a menu choice: a checkable command flips its check mark first.
+  action->trigger();
+  return RTNORM;
+}
+
+int printEnabled(const std::string& argument) {
+  CMainFrame* frame = openWindow();
+  if (!frame) return RTERROR;
+  QAction* action = commandAction(*frame, argument);
+  if (!action) return RTERROR;
+  print("library command " + argument + ": " + (action->isEnabled() ? "enabled" : "disabled"));
+  return RTNORM;
+}
+
+int printPending(const std::string&) {
+  print("library pending request: " + std::to_string(hostLink().pendingRequest));
+  return RTNORM;
+}
+
+}  // namespace
+
+void addLibraryScriptVerbs() {
+  acedAddScriptVerb("library-folder", &selectFolder);
+  acedAddScriptVerb("library-select", &selectRows);
+  acedAddScriptVerb("library-rows", &printRows);
+  acedAddScriptVerb("library-command", &runCommand);
+  acedAddScriptVerb("library-enabled", &printEnabled);
+  acedAddScriptVerb("library-pending", &printPending);
+}
+
+void removeLibraryScriptVerbs() {
+  for (const char* verb : kVerbs) acedRemoveScriptVerb(verb);
+}

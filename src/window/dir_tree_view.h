@@ -1,0 +1,130 @@
+#pragma once
+// CDirTreeView: the left pane of the library window, a thin view over LibraryTree.
+//
+// It mirrors the model's nodes as items (each item carries its node's serial number),
+// turns the user's actions into model calls, asks through the process-wide prompter and
+// keeps the history. The rules live in LibraryTree, the name checks and the drop rules;
+// this class only wires them to the control. It does not own the registry (the document
+// does), the environment or the worker control; all must outlive it. Main thread only.
+
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "library/folder_history.h"
+#include "library/library_tree.h"
+#include "window/worker_control.h"
+
+class LibraryRegistry;
+class QMenu;
+
+class CDirTreeView : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kSelectionTimerMs = 100;  // timer id 2000 of the original window
+
+  CDirTreeView(LibraryRegistry& registry, const library::TreeEnvironment& env,
+               library::WorkerControl& worker, QWidget* parent = nullptr);
+  ~CDirTreeView() override;
+
+  library::LibraryTree& model() { return tree_; }
+
+  // Clears and builds the roots, then selects the folder stored as LastPath.
+  void fillRoots();
+  // Root labels from the language in use (after a language switch).
+  void retranslate();
+
+  // Finds a display path from the root level; shows 61378 when a deeper level is missing.
+  library::LibraryTree::Located locatePath(const std::string& displayPath);
+  // Locates and selects; true when the whole path was found.
+  bool selectPath(const std::string& displayPath);
+
+  library::TreeNode* nodeOf(const QTreeWidgetItem* item) const;
+  QTreeWidgetItem* itemOf(const library::TreeNode* node) const;
+  library::TreeNode* selectedNode() const;
+  // The node of the last context-menu command, else the selection.
+  library::TreeNode* targetNode() const;
+  std::string currentDisplayPath() const;
+  std::string currentFileSystemPath() const;
+  std::uint32_t capabilities(const library::TreeNode* node, bool contents) const;
+
+  const library::FolderHistory& history() const { return history_; }
+  // Makes the next selection change show its folder at once instead of after the timer.
+  void setImmediateRefresh() { immediate_ = true; }
+
+  // Commands handled while the tree has the focus (ids of the command table).
+  void newFolder();
+  void newShortcut();
+  void redirect();
+  void redirectTo(library::TreeNode& node, const std::string& alias, const std::string& target,
+                  bool includeSubfolders);
+  void renameSelected();
+  // The end of a label edit: checks the name and renames; false (and the label opens
+  // again) when refused.
+  bool finishRename(library::TreeNode& node, const std::string& name);
+  void deleteTarget();
+  void upOneLevel();
+  void refreshAll();
+
+  // A folder dropped on another item. With the left button the refusals are shown and an
+  // allowed drop is handed to the transfer layer; with the right button the drop menu is
+  // built (returned to the caller for tests; the caller shows it).
+  void dropFolder(library::TreeNode& dragged, library::TreeNode& target, bool rightButton);
+  std::unique_ptr<QMenu> makeRightDropMenu(const library::TreeNode& dragged);
+
+  // The common folders menu and the history menu. Building is apart from showing so the
+  // entries can be checked without a running menu.
+  std::unique_ptr<QMenu> makeCommonFoldersMenu();
+  std::unique_ptr<QMenu> makeHistoryMenu();
+  void popupCommonFolders(const QPoint& globalPos);
+  void popupHistory(const QPoint& globalPos);
+  void chooseCommonFolder(int index);
+  void addCurrentToCommonFolders();
+  void removeCurrentFromCommonFolders();
+  void configureCommonFolders();
+
+  // Lets commands be posted again once the worker stopped (set by the frame).
+  void setRepost(std::function<void(int)> repost) { repost_ = std::move(repost); }
+
+ signals:
+  // The selected folder, once the selection timer fired: its file-system path.
+  void folderSelected(const QString& fileSystemPath);
+  void selectionPathChanged(const QString& displayPath);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void sync(library::TreeNode* parent);
+  void syncChildren(QTreeWidgetItem* item, library::TreeNode* node);
+  void updateItem(QTreeWidgetItem* item, const library::TreeNode& node);
+  void onItemExpanded(QTreeWidgetItem* item);
+  void onSelectionChanged();
+  void onTimer();
+  int historyLimit() const;
+  void selectNode(library::TreeNode* node);
+  void startDrag(Qt::MouseButton button);
+  library::TreeLabels labels() const;
+
+  library::LibraryTree tree_;
+  library::WorkerControl& worker_;
+  library::FolderHistory history_;
+  QTimer selectionTimer_;
+  bool immediate_ = false;
+  bool syncing_ = false;
+  std::uint64_t contextTarget_ = 0;
+  QPoint pressPos_;
+  Qt::MouseButton pressButton_ = Qt::NoButton;
+  std::uint64_t dragged_ = 0;
+  std::function<void(int)> repost_;
+};

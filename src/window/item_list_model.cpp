@@ -1,0 +1,176 @@
+#include "window/item_list_model.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QPixmap>
+#include <algorithm>
+
+#include "library/item_list_texts.h"
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+bool isDrawingName(const std::string& name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == "dwg";
+}
+
+QIcon iconForExtension(const std::string& name) {
+  // The platform's icon for the file's type, found by name alone: the file may be in a
+  // package, or gone.
+  static QFileIconProvider provider;
+  QIcon icon = provider.icon(QFileInfo(qs(name)));
+  return icon.isNull() ? provider.icon(QFileIconProvider::File) : icon;
+}
+
+}  // namespace
+
+ItemListModel::ItemListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ItemListModel::setItems(std::vector<DrawingItem> items, const QIcon& drawingIcon,
+                             bool iconsByExtension, const QImage& placeholder) {
+  beginResetModel();
+  rows_.clear();
+  rows_.reserve(items.size());
+  for (auto& it : items) {
+    Row r;
+    r.item = std::move(it);
+    r.smallIcon = (!iconsByExtension || isDrawingName(r.item.fileName)) ? drawingIcon
+                                                                        : iconForExtension(r.item.fileName);
+    r.thumbnail = placeholder;
+    rows_.push_back(std::move(r));
+    Row& back = rows_.back();
+    back.cells = {back.item.blockName, back.item.fileName, library::sizeText(back.item.fileSize),
+                  library::timeText(back.item.modifiedTime), std::string()};
+  }
+  run_ = 0;
+  endResetModel();
+}
+
+void ItemListModel::clear() {
+  beginResetModel();
+  rows_.clear();
+  run_ = 0;
+  endResetModel();
+}
+
+int ItemListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ItemListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant ItemListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Row& r = rows_[static_cast<std::size_t>(index.row())];
+  const int c = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return qs(r.cells[static_cast<std::size_t>(c)]);
+    case Qt::DecorationRole:
+      if (c != 0) return {};
+      if (thumbnails_) return QPixmap::fromImage(r.thumbnail);
+      return r.smallIcon;
+    case Qt::TextAlignmentRole:
+      return c == kSizeColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    case kSequenceRole: return r.item.sequence;
+    case kThumbnailRole: return r.thumbnail;
+    default: return {};
+  }
+}
+
+QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) return {};
+  if (role == Qt::DisplayRole) return qs(headers_[static_cast<std::size_t>(section)]);
+  if (role == Qt::TextAlignmentRole && section == kSizeColumn) return int(Qt::AlignRight | Qt::AlignVCenter);
+  return {};
+}
+
+Qt::ItemFlags ItemListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid()) f |= Qt::ItemIsDragEnabled;
+  if (index.isValid() && index.column() == 0 && editable_) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+std::vector<DrawingItem> ItemListModel::items() const {
+  std::vector<DrawingItem> out;
+  out.reserve(rows_.size());
+  for (const auto& r : rows_) out.push_back(r.item);
+  return out;
+}
+
+int ItemListModel::rowOfSequence(std::uint16_t sequence) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].item.sequence == sequence) return static_cast<int>(i);
+  return -1;
+}
+
+void ItemListModel::setHeaderTexts(std::array<std::string, kColumns> texts) {
+  headers_ = std::move(texts);
+  emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+}
+
+void ItemListModel::setThumbnailMode(bool on) {
+  if (thumbnails_ == on) return;
+  thumbnails_ = on;
+  if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+}
+
+void ItemListModel::setBlockName(int r, const std::string& name) {
+  if (r < 0 || r >= rowCount()) return;
+  rows_[static_cast<std::size_t>(r)].item.setBlockName(name);
+  updateRow(r);
+}
+
+void ItemListModel::updateRow(int r) {
+  if (r < 0 || r >= rowCount()) return;
+  Row& row = rows_[static_cast<std::size_t>(r)];
+  row.cells = {row.item.blockName, row.item.fileName, library::sizeText(row.item.fileSize),
+               library::timeText(row.item.modifiedTime), std::string()};
+  emit dataChanged(index(r, 0), index(r, kColumns - 1));
+}
+
+void ItemListModel::removeRowAt(int r) {
+  if (r < 0 || r >= rowCount()) return;
+  beginRemoveRows({}, r, r);
+  rows_.erase(rows_.begin() + r);
+  endRemoveRows();
+}
+
+void ItemListModel::beginRun(std::uint64_t run, std::vector<std::uint16_t> sequences) {
+  run_ = run;
+  runSequences_ = std::move(sequences);
+}
+
+bool ItemListModel::applyThumbnail(std::uint64_t run, int jobRow, const QImage& picture) {
+  if (run == 0 || run != run_ || jobRow < 0 || static_cast<std::size_t>(jobRow) >= runSequences_.size()) return false;
+  const int r = rowOfSequence(runSequences_[static_cast<std::size_t>(jobRow)]);
+  if (r < 0 || picture.isNull()) return false;
+  rows_[static_cast<std::size_t>(r)].thumbnail = picture;
+  const QModelIndex i = index(r, 0);
+  emit dataChanged(i, i, {Qt::DecorationRole, kThumbnailRole});
+  return true;
+}
+
+void ItemListModel::sortRows(int column, library::SortType type, bool ascending) {
+  if (column < 0 || column >= kColumns) return;
+  emit layoutAboutToBeChanged();
+  const QModelIndexList before = persistentIndexList();
+  std::vector<std::uint16_t> seqOfBefore;
+  for (const auto& i : before) seqOfBefore.push_back(rows_[static_cast<std::size_t>(i.row())].item.sequence);
+  const auto c = static_cast<std::size_t>(column);
+  std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
+    const int v = library::compareCells(type, a.cells[c], b.cells[c]);
+    return ascending ? v < 0 : v > 0;
+  });
+  QModelIndexList after;
+  for (int k = 0; k < before.size(); ++k)
+    after.push_back(index(rowOfSequence(seqOfBefore[static_cast<std::size_t>(k)]), before[k].column()));
+  changePersistentIndexList(before, after);
+  emit layoutChanged();
+}

@@ -1,0 +1,475 @@
+#include "window/items_list_view.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <system_error>
+
+#include "drawing/drawing_file_reader.h"
+#include "drawing/drawing_folder.h"
+#include "drawing/dwg_version.h"
+#include "library/command_ids.h"
+#include "library/item_list_texts.h"
+#include "library/settings_keys.h"
+#include "library/settings_store.h"
+#include "library/window_messages.h"
+#include "packages/member_path.h"
+#include "packages/member_rewrite.h"
+#include "packages/my_zip_archive.h"
+#include "packages/package_listing.h"
+#include "packages/package_password.h"
+#include "packages/package_services.h"
+#include "preview/thumbnail.h"
+#include "preview/thumbnail_worker.h"
+#include "resources/string_ids.h"
+#include "window/design_summary_dialog.h"
+#include "window/host_requests.h"
+#include "window/item_properties_dialog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The newest release whose drawings the host reads: R14 (AC1014).
+constexpr std::int16_t kNewestReadableVersion = 1014;
+constexpr const char* kNewestReadableRelease = "R14.0";
+constexpr const char* kSourceName = "ItemsListView";
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+std::string blockWord() { return settingsStore().loadString(strid::kBlockWord); }
+
+// The edit box of column 0: at most 20 code-page-936 bytes, the block record's field.
+class BlockNameDelegate : public QStyledItemDelegate {
+ public:
+  BlockNameDelegate(std::function<void(int, const std::string&)> commit, QObject* parent)
+      : QStyledItemDelegate(parent), commit_(std::move(commit)) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    auto* edit = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+    if (edit) {
+      connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        QString t = text;
+        while (!t.isEmpty() && library::ansiLength(t.toStdString()) > DrawingItem::kMaxBlockNameBytes) t.chop(1);
+        if (t != text) edit->setText(t);
+      });
+    }
+    return edit;
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit) return;
+    const int row = index.row();
+    const std::string text = edit->text().toStdString();
+    // After the editor is gone: a refusal opens a new one.
+    QMetaObject::invokeMethod(parent(), [c = commit_, row, text] { c(row, text); }, Qt::QueuedConnection);
+  }
+
+ private:
+  std::function<void(int, const std::string&)> commit_;
+};
+
+}  // namespace
+
+CItemsListView::CItemsListView(QWidget* parent) : CSortListView(parent) {
+  setObjectName("ItemsListView");
+  setColumnSortType(ItemListModel::kSizeColumn, library::SortType::Number);
+  setColumnSortType(ItemListModel::kDateColumn, library::SortType::Date);
+  auto* delegate = new BlockNameDelegate([this](int row, const std::string& name) {
+    if (row < model().rowCount() && model().row(row).cells[0] != name) finishRename(row, name);
+  }, this);
+  for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(detailsView()), static_cast<QAbstractItemView*>(iconView())}) {
+    v->setItemDelegateForColumn(0, delegate);
+    v->installEventFilter(this);
+    v->viewport()->installEventFilter(this);
+    v->setMouseTracking(true);
+    connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+      emit commandRequested((QApplication::keyboardModifiers() & Qt::ShiftModifier) ? cmd::kInsertReplace : cmd::kInsert);
+    });
+  }
+  const SettingsStore& s = settingsStore();
+  model().setHeaderTexts({s.loadString(strid::kColumnBlockName), s.loadString(strid::kColumnFileName), s.loadString(strid::kColumnSize), s.loadString(strid::kColumnModified),
+                          s.loadString(strid::kColumnComments)});
+  preview::ThumbnailWorker::Callbacks cb;
+  cb.rowPainted = [this](const preview::ThumbnailRow& r) {
+    QMetaObject::invokeMethod(this, [this, r] {
+      if (!model().applyThumbnail(r.run, r.row, r.picture)) return;  // a stale run
+      if (r.takesFocus && style_ == 0) currentView()->setFocus();
+    }, Qt::QueuedConnection);
+  };
+  cb.status = [this](const preview::ThumbnailStatus& st) {
+    QMetaObject::invokeMethod(this, [this, st] {
+      if (st.run != model().currentRun()) return;
+      if (st.kind == preview::StatusKind::Progress && style_ != 0) return;
+      emit statusText(qs(st.text));
+    }, Qt::QueuedConnection);
+  };
+  worker_ = std::make_unique<preview::ThumbnailWorker>(std::move(cb));
+}
+
+CItemsListView::~CItemsListView() {
+  if (worker_) worker_->stopAndWait();
+}
+
+bool CItemsListView::thumbnailsRunning() const {
+  return worker_ && worker_->isRunning();
+}
+
+void CItemsListView::stopThumbnails() {
+  if (worker_) worker_->stopAndWait();
+  // Whatever the stopped run still had queued is stale from here on.
+  model().endRun();
+}
+
+void CItemsListView::escapeThumbnails() {
+  if (worker_) worker_->escape();
+}
+
+QSize CItemsListView::thumbnailSize() const {
+  const auto size = settingsStore().thumbnailSize();
+  return QSize(size.width, size.height);
+}
+
+QImage CItemsListView::placeholderImage() const {
+  const QSize size = thumbnailSize();
+  QImage image(size.isValid() && !size.isEmpty() ? size : QSize(180, 150), QImage::Format_RGB32);
+  const std::uint32_t bk = settingsStore().thumbnailBackground();
+  image.fill(QColor(bk & 0xFF, (bk >> 8) & 0xFF, (bk >> 16) & 0xFF));
+  QPainter p(&image);
+  p.setPen(QColor(0, 0, 255));
+  p.drawRect(0, 0, image.width() - 1, image.height() - 1);
+  return image;
+}
+
+std::vector<DrawingItem> CItemsListView::listItems(const std::string& path, bool& inPackage) {
+  std::vector<DrawingItem> items;
+  const std::string pattern = filter_ == 0 ? "*.*" : "*.dwg";
+  inPackage = false;
+  if (auto member = parseMemberPath(path)) {
+    inPackage = true;
+    std::string inner = member->entry;
+    while (!inner.empty() && (inner.back() == '\\' || inner.back() == '/')) inner.pop_back();
+    CMyZipArchive archive;
+    try {
+      if (!archive.Open(fs::path(member->archive), CMyZipArchive::zipOpenReadOnly)) return items;
+      pkg::listPackageFolder(os::prompter(), archive, inner, items, filter_ == 0 ? "*" : pattern);
+      archive.Close();
+    } catch (const std::exception&) {
+      // A damaged package shows what was listed before the damage.
+      archive.Close(true);
+    }
+    return items;
+  }
+  ListOptions options;
+  options.pattern = pattern;
+  options.includeHidden = (settingsStore().optionBits() & 0x1) != 0;
+  listFolder(fs::path(path), items, options);
+  return items;
+}
+
+void CItemsListView::showFolder(const std::string& fileSystemPath) {
+  stopThumbnails();
+  model().clear();
+  folder_ = fileSystemPath;
+  emit statusText(qs(settingsStore().loadString(strid::kShowing)));
+  if (folder_.empty()) {
+    emit statusText(qs(settingsStore().loadString(strid::kReady)));
+    return;
+  }
+  std::vector<DrawingItem> items = listItems(folder_, inPackage_);
+  if (items.empty()) {
+    emit statusText(qs(settingsStore().loadString(strid::kReady)));
+    return;
+  }
+  QStyle* st = style();
+  const QIcon drawingIcon = st->standardIcon(QStyle::SP_FileIcon);
+  model().setItems(std::move(items), drawingIcon, filter_ == 0, placeholderImage());
+  model().setEditable(filter_ == 1 && (folderCaps_ & kEditCapabilities) != 0);
+  if (style_ == 1) fitColumns();
+  if (style_ == 0) startThumbnails();
+  if (reselectPending_) {
+    reselectPending_ = false;
+    selectNames(library::splitSelectedNames(reselect_));
+    currentView()->setFocus();
+  }
+  selectionChanged();
+}
+
+void CItemsListView::startThumbnails() {
+  if (!worker_ || model().rowCount() == 0) return;
+  preview::ThumbnailJob job;
+  job.items = model().items();
+  std::vector<std::uint16_t> sequences;
+  sequences.reserve(job.items.size());
+  for (const auto& it : job.items) sequences.push_back(it.sequence);
+  job.folder = folder_;
+  const QSize size = thumbnailSize();
+  job.style.width = size.width();
+  job.style.height = size.height();
+  job.style.background = settingsStore().thumbnailBackground();
+  job.options = settingsStore().optionBits();
+  job.packagePassword = pkg::sharedPassword();
+  job.loadString = [](int id) { return settingsStore().loadString(id); };
+  // The worker stops the previous run before it starts; the model takes only the new one.
+  worker_->stopAndWait();
+  const std::uint64_t run = worker_->start(std::move(job));
+  model().beginRun(run, std::move(sequences));
+}
+
+void CItemsListView::setReselectNames(const std::string& names) {
+  reselect_ = names;
+  reselectPending_ = true;
+}
+
+std::string CItemsListView::selectedNames() const {
+  if (reselectPending_ && model().rowCount() == 0) return reselect_;
+  std::vector<std::string> names;
+  for (int r : selectedRows()) names.push_back(model().row(r).cells[0]);
+  return library::joinSelectedNames(names);
+}
+
+void CItemsListView::selectNames(const std::vector<std::string>& names) {
+  selection()->clearSelection();
+  int first = -1;
+  for (int r = 0; r < model().rowCount(); ++r) {
+    for (const auto& n : names) {
+      if (model().row(r).cells[0] == n) {
+        selectRow(r, true);
+        if (first < 0) first = r;
+        break;
+      }
+    }
+  }
+  if (first >= 0) {
+    selection()->setCurrentIndex(model().index(first, 0), QItemSelectionModel::NoUpdate);
+    if (first > 0) currentView()->scrollTo(model().index(first, 0));
+  }
+  setFocus();
+}
+
+void CItemsListView::setViewStyle(std::uint32_t style) {
+  style_ = style > 3 ? 1 : style;
+  setMode(style_, thumbnailSize());
+  if (style_ != 0) stopThumbnails();
+}
+
+std::string CItemsListView::fullPath(int row) const {
+  if (row < 0 || row >= model().rowCount()) return {};
+  const std::string& name = model().row(row).item.fileName;
+  if (inPackage_) return folder_ + name;  // "ARCHIVE>FOLDER\" + entry name
+  std::string base = folder_;
+  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+  return base + name;
+}
+
+void CItemsListView::selectionChanged() {
+  const auto rows = selectedRows();
+  std::string release, name;
+  if (rows.size() == 1) {
+    const DrawingItem& it = model().row(rows.front()).item;
+    release = std::string(dwg::releaseName(it.version));
+    name = model().row(rows.front()).cells[0];
+  }
+  emit statusText(qs(library::selectionStatus(static_cast<std::size_t>(model().rowCount()), rows.size(), release, name)));
+}
+
+void CItemsListView::reopenEdit(int row) {
+  const QModelIndex i = model().index(row, 0);
+  currentView()->setCurrentIndex(i);
+  currentView()->edit(i);
+}
+
+void CItemsListView::renameSelected() {
+  const auto rows = selectedRows();
+  if (rows.empty()) {
+    library::showMessage(strid::kRenameNone, os::Icon::Information);
+    return;
+  }
+  if (rows.size() > 1) {
+    library::showMessage(strid::kRenameSeveral, os::Icon::Information);
+    return;
+  }
+  if (!model().editable()) return;
+  reopenEdit(rows.front());
+}
+
+bool CItemsListView::finishRename(int row, const std::string& name) {
+  if (row < 0 || row >= model().rowCount()) return false;
+  switch (library::checkBlockName(name)) {
+    case library::BlockNameCheck::ForbiddenCharacter:
+      library::showMessage(strid::kBadCharacters, os::Icon::Warning, os::Buttons::Ok, blockWord());
+      reopenEdit(row);
+      return false;
+    case library::BlockNameCheck::Empty:
+      library::showMessage(strid::kMustEnter, os::Icon::Warning, os::Buttons::Ok, blockWord());
+      reopenEdit(row);
+      return false;
+    case library::BlockNameCheck::Ok: break;
+  }
+  bool written = false;
+  if (inPackage_) {
+    written = renameInPackage(row, name);
+  } else {
+    const auto status = renameBlock(fs::path(fullPath(row)), name, /*keepFileTimes=*/true);
+    written = status == HeaderWriteStatus::Written || status == HeaderWriteStatus::NoEntry;
+  }
+  if (!written) {
+    library::internalError(__LINE__, kSourceName);
+    reopenEdit(row);
+    return false;
+  }
+  model().setBlockName(row, name);
+  selectionChanged();
+  return true;
+}
+
+bool CItemsListView::renameInPackage(int row, const std::string& name) {
+  const auto member = parseMemberPath(fullPath(row));
+  if (!member) return false;
+  const DrawingItem& it = model().row(row).item;
+  const std::string password = it.packagePassword.empty() ? pkg::sharedPassword() : it.packagePassword;
+  return pkg::rewriteMemberBlockName(fs::path(member->archive), member->entry, name, password) ==
+         pkg::MemberRewriteStatus::Rewritten;
+}
+
+void CItemsListView::deleteSelected() {
+  const auto rows = selectedRows();
+  if (rows.empty()) {
+    library::showMessage(strid::kDeleteNone, os::Icon::Information);
+    return;
+  }
+  std::vector<std::string> names;
+  for (int r : rows) names.push_back(model().row(r).cells[0]);
+  if (library::showMessage(strid::kDeleteQuestion, os::Icon::Question, os::Buttons::YesNo, library::deleteNameList(names)) !=
+      os::Answer::Yes)
+    return;
+  stopThumbnails();
+  for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+    const std::string path = fullPath(*r);
+    bool gone = false;
+    if (inPackage_) {
+      gone = pkg::deleteMember(path);
+    } else {
+      std::error_code ec;
+      gone = fs::remove(fs::path(path), ec) && !ec;
+    }
+    if (gone) model().removeRowAt(*r);
+  }
+  selectionChanged();
+}
+
+void CItemsListView::selectAllRows() { currentView()->selectAll(); }
+
+void CItemsListView::invertSelection() {
+  const int n = model().rowCount();
+  if (n == 0) return;
+  selection()->select(QItemSelection(model().index(0, 0), model().index(n - 1, ItemListModel::kColumns - 1)),
+                      QItemSelectionModel::Toggle);
+}
+
+void CItemsListView::showProperties() {
+  auto rows = selectedRows();
+  int row = rows.empty() ? selection()->currentIndex().row() : rows.front();
+  if (row < 0 || row >= model().rowCount()) return;
+  ItemPropertiesDialog dialog(model().row(row).item, fullPath(row), inPackage_, this);
+  dialog.exec();
+}
+
+void CItemsListView::showDesignSummary() {
+  auto rows = selectedRows();
+  if (rows.empty()) return;
+  DrawingSummary summary;
+  if (!DesignSummaryDialog::loadSummary(fullPath(rows.front()), summary)) return;
+  DesignSummaryDialog dialog(summary, QString::fromStdString(settingsStore().loadString(strid::kDesignSummaryTitle)), this);
+  dialog.exec();
+}
+
+void CItemsListView::clearSummary() {
+  const auto rows = selectedRows();
+  if (rows.empty()) return;
+  if (library::showMessage(strid::kClearQuestion, os::Icon::Question, os::Buttons::YesNo) == os::Answer::No) return;
+  for (int r : rows) {
+    if (inPackage_) continue;  // package entries are rewritten only by rename
+    clearDesignSummary(fs::path(fullPath(r)), /*keepFileTimes=*/true);
+  }
+}
+
+void CItemsListView::handOver(int commandId) {
+  if (!requests_ || (commandId != cmd::kInsert && commandId != cmd::kInsertReplace && commandId != cmd::kReplaceByName)) return;
+  stopThumbnails();
+  if (requests_->pendingRequest() != 0) {
+    // The host finished its half and came back: the hand-over is over.
+    requests_->setPendingRequest(0);
+    return;
+  }
+  const auto rows = selectedRows();
+  if (rows.size() != 1) return;
+  const int row = rows.front();
+  std::string target = fullPath(row);
+  std::optional<fs::path> extracted;
+  if (inPackage_) {
+    // The host reads plain files: the member goes to the extraction folder first.
+    const auto member = parseMemberPath(target);
+    const DrawingItem& it = model().row(row).item;
+    const std::string password = it.packagePassword.empty() ? pkg::sharedPassword() : it.packagePassword;
+    if (member) extracted = pkg::extractMemberToTemp(buildMemberPath(member->archive, member->entry, password),
+                                                     requests_->extractionFolder(), os::prompter());
+    if (!extracted) {
+      library::internalError(__LINE__, kSourceName);
+      return;
+    }
+    target = extracted->string();
+  }
+  DrawingFileReader reader;
+  const std::int16_t version = reader.open(fs::path(target));
+  reader.close();
+  if (version == 0 || version > kNewestReadableVersion) {
+    library::showMessage(strid::kUnknownDrawing, os::Icon::Warning, os::Buttons::Ok, kNewestReadableRelease);
+    if (extracted) {
+      std::error_code ec;
+      fs::remove(*extracted, ec);
+    }
+    return;
+  }
+  requests_->setPendingRequest(static_cast<std::uint32_t>(commandId));
+  // A request that never reached the host must not wait for a return that will not come.
+  if (!requests_->send(commandId, target)) requests_->setPendingRequest(0);
+}
+
+bool CItemsListView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && thumbnailsRunning()) {
+      escapeThumbnails();
+      return true;
+    }
+    // An open edit box takes its own Enter; only the view's reach here.
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched == currentView()) {
+      emit commandRequested(cmd::kInsert);
+      return true;
+    }
+    if (key->key() == Qt::Key_F2) {
+      renameSelected();
+      return true;
+    }
+  }
+  if (event->type() == QEvent::ToolTip) {
+    // The summary is read only when the user hovers over a row.
+    auto* view = currentView();
+    if (watched == view->viewport()) {
+      const QModelIndex i = view->indexAt(static_cast<QHelpEvent*>(event)->pos());
+      if (i.isValid() && !inPackage_) {
+        setToolTip(qs(ItemPropertiesDialog::summaryTip(fs::path(fullPath(i.row())))));
+        view->setToolTip(toolTip());
+      }
+    }
+  }
+  return CSortListView::eventFilter(watched, event);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// The library window: the frame around the library tree and the item list, with menu 128,
+// the toolbar "标准", the status bar, the docking area and the tray icon.
+//
+// A top-level window made by the document template; it owns its document and deletes
+// itself when closed. It carries the marker value 0xEFFFF in its "userData" property so that
+// the QQ command can find an open library window instead of opening a second one. It
+// restores its placement and the last folder from the settings store at construction and
+// writes them back when it closes. Main thread only.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "library/command_ids.h"
+#include "library/tree_environment.h"
+#include "window/worker_control.h"
+
+class CZIRUdaDoc;
+class CDirTreeView;
+class CItemsListView;
+class ZipPackageBrowser;
+namespace library {
+class HostRequests;
+}
+class QActionGroup;
+class QLabel;
+class QSplitter;
+class QSystemTrayIcon;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+ public:
+  static constexpr unsigned kMarker = 0xEFFFF;
+  static constexpr const char* kMarkerProperty = "userData";
+  // Control bar ids the docking layout names.
+
+  explicit CMainFrame(std::unique_ptr<CZIRUdaDoc> doc);
+  // With the machine's folders given (tests give their own).
+  CMainFrame(std::unique_ptr<CZIRUdaDoc> doc, std::unique_ptr<library::TreeEnvironment> env);
+  ~CMainFrame() override;
+
+  CZIRUdaDoc& document() { return *doc_; }
+  CDirTreeView& tree() { return *tree_; }
+  CItemsListView& list() { return *list_; }
+  QToolBar& toolbar() { return *toolbar_; }
+  // The action of a command id, or nullptr.
+  QAction* action(int id) const;
+
+  // The thumbnail worker the frame waits for (not owned; nullptr: none runs).
+  void setWorkerControl(library::WorkerControl* worker);
+  // The host the drawing commands are handed to (not owned; it outlives the frame). Without
+  // one they stay disabled.
+  void setHostRequests(library::HostRequests* requests);
+
+  // Selects a folder of the tree by display path and shows it in the list at once, as a
+  // click would after the selection timer. False when the path was not found whole.
+  bool selectFolder(const std::string& displayPath);
+  // The closing has been accepted; the window is about to go.
+  bool isClosing() const { return closing_; }
+
+  // Runs a menu command by id later, from the event loop, as a posted command message.
+  void postCommand(int id);
+  // Runs a command now, as a menu choice would.
+  void runCommand(int id);
+  // Brings the enabled and checked states of every command up to date.
+  void updateCommandStates();
+
+  // The tree pane's share of the frame width.
+  double paneRatio() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void build();
+  void createActions();
+  void retranslate();
+  void buildMenuBar();
+  void buildToolbar();
+  void createTray();
+  void restorePlacement();
+  void restoreBarLayout();
+  void saveState();
+  void applyRatio();
+  void switchLanguage(std::uint16_t langId);
+  void setListStyle(std::uint32_t style);
+  void toggleShown();
+  bool workerHolds(int repostId);
+  void showListFolder(const std::string& path);
+  bool runListCommand(int id);
+  QPoint popupPointFor(int id) const;
+
+  std::unique_ptr<CZIRUdaDoc> doc_;
+  std::unique_ptr<library::TreeEnvironment> env_;
+  library::WorkerSlot worker_;
+  std::unique_ptr<ZipPackageBrowser> packages_;
+  QSplitter* splitter_ = nullptr;
+  CDirTreeView* tree_ = nullptr;
+  CItemsListView* list_ = nullptr;
+  QToolBar* toolbar_ = nullptr;
+  QLabel* pathIndicator_ = nullptr;
+  QLabel* countIndicator_ = nullptr;
+  QSystemTrayIcon* tray_ = nullptr;
+  QActionGroup* viewGroup_ = nullptr;
+  QActionGroup* filterGroup_ = nullptr;
+  QActionGroup* languageGroup_ = nullptr;
+  std::map<int, QAction*> actions_;
+  double ratio_ = 0.4;
+  bool ratioApplied_ = false;
+  int fileFilter_ = 1;
+  std::uint32_t listStyle_ = 0;
+  bool preset_ = false;
+  Qt::WindowStates shownState_ = Qt::WindowNoState;
+  bool closing_ = false;
+};

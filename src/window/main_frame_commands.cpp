@@ -1,0 +1,349 @@
+// The frame's command table: actions with their texts, prompts and shortcuts, menu 128,
+// the toolbar, the enabling rules and the routing of each command.
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "library/command_ids.h"
+#include "library/command_rules.h"
+#include "library/language_rules.h"
+#include "library/menu_layout.h"
+#include "library/settings_store.h"
+#include "library/tree_capabilities.h"
+#include "library/window_messages.h"
+#include "resources/string_ids.h"
+#include "window/dir_tree_view.h"
+#include "window/host_requests.h"
+#include "window/insert_settings_dialog.h"
+#include "window/items_list_view.h"
+#include "window/main_frame.h"
+
+namespace {
+
+QString text(int id) { return QString::fromStdString(settingsStore().loadString(id)); }
+
+// Toolbar pictures: the platform style's where one fits, else the button shows its tip.
+QStyle::StandardPixmap iconFor(int id) {
+  using namespace cmd;
+  switch (id) {
+    case kUpOneLevel: return QStyle::SP_FileDialogToParent;
+    case kRefresh: return QStyle::SP_BrowserReload;
+    case kCommonFolders: return QStyle::SP_DirLinkIcon;
+    case kHistory: return QStyle::SP_FileDialogBack;
+    case kDelete: return QStyle::SP_TrashIcon;
+    case kViewThumbnails: return QStyle::SP_FileDialogContentsView;
+    case kViewSmallIcons: return QStyle::SP_FileDialogInfoView;
+    case kViewDetails: return QStyle::SP_FileDialogDetailedView;
+    case kViewList: return QStyle::SP_FileDialogListView;
+    case kExplore: return QStyle::SP_DirOpenIcon;
+    case kInsert: return QStyle::SP_ArrowDown;
+    default: return QStyle::SP_CustomBase;
+  }
+}
+
+bool handedToHost(int id) { return id == cmd::kInsert || id == cmd::kInsertReplace || id == cmd::kReplaceByName; }
+
+// Menu texts carry "&" mnemonics; a tooltip without a prompt shows the plain text.
+QString plain(QString s) { return s.remove('&'); }
+
+}  // namespace
+
+QAction* CMainFrame::action(int id) const {
+  const auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::createActions() {
+  std::vector<int> ids = library::allMenuCommands();
+  for (int id : library::toolbarButtons())
+    if (id) ids.push_back(id);
+  ids.push_back(cmd::kTrayShowHide);
+  viewGroup_ = new QActionGroup(this);
+  filterGroup_ = new QActionGroup(this);
+  languageGroup_ = new QActionGroup(this);
+  for (int id : ids) {
+    if (actions_.count(id)) continue;
+    auto* a = new QAction(this);
+    a->setData(id);
+    connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+    actions_[id] = a;
+    addAction(a);  // shortcuts work while the menu bar is hidden too
+  }
+  auto walk = [&](auto&& self, const std::vector<library::MenuEntry>& entries) -> void {
+    for (const auto& e : entries) {
+      if (e.type == library::MenuEntry::Type::Popup) self(self, e.children);
+      if (e.type != library::MenuEntry::Type::Command) continue;
+      QAction* a = actions_[e.commandId];
+      a->setCheckable(e.checkable);
+      if (!e.shortcut.empty()) {
+        a->setShortcut(QKeySequence(QString::fromUtf8(e.shortcut.data(), static_cast<int>(e.shortcut.size()))));
+        // Tab and Delete stay with the pane unless it has no use for them.
+        a->setShortcutContext(Qt::WindowShortcut);
+      }
+    }
+  };
+  walk(walk, library::mainMenu());
+  for (int id : {cmd::kViewThumbnails, cmd::kViewSmallIcons, cmd::kViewList, cmd::kViewDetails})
+    viewGroup_->addAction(actions_[id]);
+  for (int id : {cmd::kFilterAll, cmd::kFilterDrawings}) filterGroup_->addAction(actions_[id]);
+  for (int id : {cmd::kSimplifiedChinese, cmd::kTraditionalChinese, cmd::kEnglish}) languageGroup_->addAction(actions_[id]);
+  actions_[cmd::kToolbar]->setChecked(true);
+  actions_[cmd::kStatusBar]->setChecked(true);
+  for (auto& [id, a] : actions_) {
+    if (iconFor(id) != QStyle::SP_CustomBase) a->setIcon(style()->standardIcon(iconFor(id)));
+  }
+}
+
+void CMainFrame::retranslate() {
+  // Texts of every action: the menu text, the status-bar prompt and the tooltip.
+  std::map<int, int> textIds;
+  auto walk = [&](auto&& self, const std::vector<library::MenuEntry>& entries) -> void {
+    for (const auto& e : entries) {
+      if (e.type == library::MenuEntry::Type::Popup) self(self, e.children);
+      else if (e.type == library::MenuEntry::Type::Command) textIds.emplace(e.commandId, e.textId);
+    }
+  };
+  walk(walk, library::mainMenu());
+  walk(walk, library::trayMenu());
+  for (auto& [id, a] : actions_) {
+    const auto prompt = library::splitPrompt(settingsStore().loadString(id));
+    const auto t = textIds.find(id);
+    const QString menuText = t != textIds.end() ? text(t->second) : QString::fromStdString(prompt.tooltip);
+    a->setText(menuText);
+    a->setStatusTip(QString::fromStdString(prompt.status));
+    const QString tip = prompt.tooltip.empty() ? plain(menuText) : QString::fromStdString(prompt.tooltip);
+    a->setToolTip(tip.trimmed());
+    a->setIconText(tip.trimmed());
+  }
+  buildMenuBar();
+  if (toolbar_) toolbar_->setWindowTitle(text(strid::kToolbarTitle));
+  tree_->retranslate();
+  setWindowTitle(text(strid::kProductName));
+  if (tray_) tray_->setToolTip(text(strid::kProductName));
+  statusBar()->showMessage(text(strid::kReady));
+  updateCommandStates();
+}
+
+void CMainFrame::buildMenuBar() {
+  menuBar()->clear();
+  auto fill = [&](auto&& self, QMenu* menu, const std::vector<library::MenuEntry>& entries) -> void {
+    for (const auto& e : entries) {
+      switch (e.type) {
+        case library::MenuEntry::Type::Separator: menu->addSeparator(); break;
+        case library::MenuEntry::Type::Command: menu->addAction(actions_[e.commandId]); break;
+        case library::MenuEntry::Type::Popup: self(self, menu->addMenu(text(e.textId)), e.children); break;
+      }
+    }
+  };
+  for (const auto& top : library::mainMenu()) {
+    QMenu* menu = menuBar()->addMenu(text(top.textId));
+    fill(fill, menu, top.children);
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);
+  }
+}
+
+void CMainFrame::buildToolbar() {
+  toolbar_ = addToolBar(text(strid::kToolbarTitle));
+  toolbar_->setObjectName("StandardBar");  // names the toolbar in the saved layout
+  toolbar_->setAllowedAreas(Qt::AllToolBarAreas);
+  toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  for (int id : library::toolbarButtons()) {
+    if (id == 0) toolbar_->addSeparator();
+    else toolbar_->addAction(actions_[id]);
+  }
+  connect(toolbar_, &QToolBar::visibilityChanged, this, [this](bool visible) {
+    actions_[cmd::kToolbar]->setChecked(visible);
+  });
+}
+
+void CMainFrame::updateCommandStates() {
+  if (!tree_) return;
+  library::TreeNode* target = tree_->targetNode();
+  library::CommandContext ctx;
+  if (target) {
+    ctx.kind = tree_->model().kind(*target);
+    ctx.treeCaps = tree_->capabilities(target, false);
+    std::error_code ec;
+    ctx.folderExists = !target->folder.empty() && std::filesystem::is_directory(target->folder, ec);
+    ctx.hasParent = target->parent != nullptr;
+  }
+  ctx.listHasFocus = list_->hasFocus();
+  ctx.listRows = list_->model().rowCount();
+  ctx.listSelected = static_cast<int>(list_->selectedRows().size());
+  ctx.hostAttached = list_->hostRequests() != nullptr;
+  for (auto& [id, a] : actions_) a->setEnabled(library::commandEnabled(id, ctx));
+  actions_[cmd::kUsePreset]->setChecked(preset_);
+  actions_[cmd::kStatusBar]->setChecked(!statusBar()->isHidden());
+  const std::uint16_t lang = settingsStore().langId();
+  actions_[cmd::kSimplifiedChinese]->setChecked(lang == settings::kLangSimplifiedChinese);
+  actions_[cmd::kTraditionalChinese]->setChecked(lang == settings::kLangTraditionalChinese);
+  actions_[cmd::kEnglish]->setChecked(settings::primaryLanguage(lang) == 9);
+  actions_[fileFilter_ == 0 ? cmd::kFilterAll : cmd::kFilterDrawings]->setChecked(true);
+}
+
+void CMainFrame::postCommand(int id) {
+  QTimer::singleShot(0, this, [this, id] { runCommand(id); });
+}
+
+void CMainFrame::showListFolder(const std::string& path) {
+  // Showing the folder on show once more (a refresh, the tree's late selection timer) keeps
+  // the rows the user has selected meanwhile.
+  if (!path.empty() && path == list_->folder()) list_->setReselectNames(list_->selectedNames());
+  list_->setFileFilter(fileFilter_);
+  list_->setFolderCapabilities(tree_->capabilities(tree_->selectedNode(), false));
+  list_->showFolder(path);
+}
+
+bool CMainFrame::runListCommand(int id) {
+  if (!list_->hasFocus()) {
+    if (id == cmd::kSelectAll || id == cmd::kInvertSelection) list_->setFocus();
+    else return false;
+  }
+  switch (id) {
+    case cmd::kRename: list_->renameSelected(); return true;
+    case cmd::kDelete: list_->deleteSelected(); return true;
+    case cmd::kSelectAll: list_->selectAllRows(); return true;
+    case cmd::kInvertSelection: list_->invertSelection(); return true;
+    case cmd::kProperties: list_->showProperties(); return true;
+    case cmd::kClearSummary: list_->clearSummary(); return true;
+    case cmd::kDesignSummary: list_->showDesignSummary(); return true;
+    default: return false;
+  }
+}
+
+void CMainFrame::setListStyle(std::uint32_t style) {
+  listStyle_ = style > 3 ? 0 : style;
+  list_->setViewStyle(listStyle_);
+  static const int ids[] = {cmd::kViewThumbnails, cmd::kViewDetails, cmd::kViewSmallIcons, cmd::kViewList};
+  actions_[ids[listStyle_]]->setChecked(true);
+}
+
+void CMainFrame::switchLanguage(std::uint16_t langId) {
+  settingsStore().selectResources(langId);
+  retranslate();
+}
+
+QPoint CMainFrame::popupPointFor(int id) const {
+  // Below the command's toolbar button when it shows one, else at the tree's corner.
+  if (QWidget* button = toolbar_->widgetForAction(actions_.at(id)); button && button->isVisible())
+    return button->mapToGlobal(QPoint(0, button->height()));
+  return tree_->mapToGlobal(QPoint(0, 0));
+}
+
+void CMainFrame::runCommand(int id) {
+  using namespace cmd;
+  // The host's return arrives whatever the list shows by then; it only ends the request.
+  if (handedToHost(id) && list_->hostRequests() && list_->hostRequests()->pendingRequest() != 0) {
+    list_->handOver(id);
+    updateCommandStates();
+    return;
+  }
+  if (QAction* a = action(id)) {
+    updateCommandStates();
+    if (!a->isEnabled()) return;
+  }
+  if (runListCommand(id)) {
+    updateCommandStates();
+    return;
+  }
+  switch (id) {
+    case kNewFolder: tree_->newFolder(); break;
+    case kNewShortcut: tree_->newShortcut(); break;
+    case kRedirect: tree_->redirect(); break;
+    case kRename:
+      if (!list_->hasFocus()) tree_->renameSelected();
+      break;
+    case kDelete:
+      if (tree_->hasFocus() || !QApplication::focusWidget() || QApplication::focusWidget() == this) {
+        tree_->deleteTarget();
+      } else if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        edit->del();  // any other focused control gets its own clear
+      }
+      break;
+    case kCommonFolders: tree_->popupCommonFolders(popupPointFor(id)); break;
+    case kHistory: tree_->popupHistory(popupPointFor(id)); break;
+    case kExit: close(); break;
+    case kToolbar: toolbar_->setVisible(!toolbar_->isVisible()); break;
+    case kStatusBar: statusBar()->setVisible(statusBar()->isHidden()); break;
+    case kViewThumbnails:
+      if (fileFilter_ == 0) {
+        if (library::showMessage(strid::kThumbnailsNeedFilter, os::Icon::Question, os::Buttons::OkCancel) != os::Answer::Ok) {
+          if (listStyle_ == 0) setListStyle(1);
+          break;
+        }
+        fileFilter_ = 1;
+        settingsStore().setGeneralInt(settings::general::kFileFilter.name, fileFilter_);
+      }
+      setListStyle(0);
+      // Thumbnails are drawn by a fill: entering the mode shows the folder again.
+      postCommand(kRefresh);
+      break;
+    case kViewDetails: setListStyle(1); break;
+    case kViewSmallIcons: setListStyle(2); break;
+    case kViewList: setListStyle(3); break;
+    case kFilterAll:
+    case kFilterDrawings:
+      if (id == kFilterAll && listStyle_ == 0) setListStyle(1);
+      fileFilter_ = id == kFilterAll ? 0 : 1;
+      settingsStore().setGeneralInt(settings::general::kFileFilter.name, fileFilter_);
+      showListFolder(tree_->currentFileSystemPath());
+      break;
+    case kRefresh:
+      if (workerHolds(kRefresh)) return;
+      tree_->refreshAll();
+      showListFolder(tree_->currentFileSystemPath());
+      break;
+    case kRebuildTree:
+      // A rebuild waits for the worker like the refresh, and then still rebuilds.
+      if (workerHolds(kRebuildTree)) return;
+      settingsStore().setLastPath(tree_->currentDisplayPath());
+      tree_->fillRoots();
+      tree_->setFocus();
+      break;
+    case kSwitchPane:
+      if (tree_->hasFocus()) list_->setFocus();
+      else tree_->setFocus();
+      break;
+    case kUpOneLevel: tree_->upOneLevel(); break;
+    case kExplore: {
+      const std::string path = tree_->currentFileSystemPath();
+      if (!path.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+      break;
+    }
+    case kInsert:
+    case kInsertReplace:
+    case kReplaceByName: list_->handOver(id); break;
+    case kInsertSettings: runInsertSettingsDialog(this); break;
+    case kUsePreset:
+      // The stored flag is the truth: the settings file may have changed since the window opened.
+      preset_ = settingsStore().preset() == 0;
+      settingsStore().setPreset(preset_ ? 1 : 0);
+      break;
+    case kSimplifiedChinese: switchLanguage(settings::kLangSimplifiedChinese); break;
+    case kTraditionalChinese: switchLanguage(settings::kLangTraditionalChinese); break;
+    case kEnglish: switchLanguage(settings::kLangEnglish); break;
+    case kHelpIndex:
+    case kHelpContents: {
+      const auto help = settingsStore().helpPath();
+      if (settingsStore().checkPath(help, true, false))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
+      break;
+    }
+    case kAbout:
+      library::showText(kAbout, settingsStore().loadString(2195) + "\n" + settingsStore().loadString(strid::kProductName),
+                        os::Icon::Information);
+      break;
+    case kTrayShowHide: toggleShown(); break;
+    default: break;
+  }
+  updateCommandStates();
+}

@@ -1,0 +1,5 @@
+#include "window/zirudadoc.h"
+
+void CZIRUdaDoc::open(const std::filesystem::path& path) { registry_.load(path); }
+
+bool CZIRUdaDoc::close() { return registry_.save(); }

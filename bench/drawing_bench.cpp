@@ -27,9 +27,9 @@ int list(const std::filesystem::path& root) {
   const auto start = Clock::now();
   std::size_t files = 0, drawings = 0, records = 0;
   for (const auto& folder : folders) {
-    std::vector<DrawingItem> items;
-    files += listFolder(folder, items);
-    for (const DrawingItem& item : items) {
+    std::vector<dwg::DrawingItem> items;
+    files += dwg::listFolder(folder, items);
+    for (const dwg::DrawingItem& item : items) {
       drawings += item.version != 0;
       records += !item.headerData.empty();
     }
@@ -44,7 +44,7 @@ int scan(std::vector<std::string> files) {
     for (std::string line; std::getline(std::cin, line);) files.push_back(line);
   std::uintmax_t bytes = 0;
   for (const auto& f : files) bytes += std::filesystem::file_size(f);
-  SummaryScanner scanner;
+  dwg::SummaryScanner scanner;
   const auto start = Clock::now();
   std::size_t found = 0;
   for (const auto& f : files) found += scanner.read(f);

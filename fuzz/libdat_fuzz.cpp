@@ -52,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
 
-  LibraryRegistry first;
+  dwg::LibraryRegistry first;
   const bool loaded = first.load(input);
   if (!loaded && (!first.shortcuts().empty() || !first.servers().empty())) std::abort();
 
   std::error_code ec;
   fs::remove(output, ec);
-  LibraryRegistry copy;
+  dwg::LibraryRegistry copy;
   copy.load(output);  // binds the copy to the output file
   for (const auto& entry : first.shortcuts()) {
     if (!copy.addShortcut(entry)) std::abort();
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   copy.setModified();
   if (!copy.save()) std::abort();
 
-  LibraryRegistry second;
+  dwg::LibraryRegistry second;
   if (!second.load(output)) std::abort();
   if (second.shortcuts() != first.shortcuts() || second.servers() != first.servers()) std::abort();
   return 0;

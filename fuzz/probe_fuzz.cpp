@@ -14,23 +14,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  DrawingFileReader reader(DrawingMessages::silent());
+  dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
   reader.openMemory(bytes);
   reader.releaseName();
   reader.previewStatus();
   const std::string header = reader.readHeaderData();
   if (header.size() > size) abort();
-  BlockHeaderRecord record;
+  dwg::BlockHeaderRecord record;
   record.setRaw(header);
   record.blockName();
   record.rename("Valve");
   std::string metafile;
   const QImage image = reader.previewBitmap(&metafile);
   if (metafile.size() > size) abort();
-  if (!image.isNull() && (image.width() > kMaxDibSide || image.height() > kMaxDibSide)) abort();
-  DrawingItem item;
-  applyDrawingDetails(reader, item);
+  if (!image.isNull() && (image.width() > dwg::kMaxDibSide || image.height() > dwg::kMaxDibSide)) abort();
+  dwg::DrawingItem item;
+  dwg::applyDrawingDetails(reader, item);
   // The bytes as a bare bitmap entry too, so the decoder is reached without a directory.
-  decodeDib(bytes);
+  dwg::decodeDib(bytes);
   return 0;
 }

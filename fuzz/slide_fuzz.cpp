@@ -9,10 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (bytes.compare(0, SlideRecordReader::kSignature.size(), SlideRecordReader::kSignature) != 0)
-    bytes = std::string(SlideRecordReader::kSignature) + std::string(14, '\0') + bytes;
+  if (bytes.compare(0, dwg::SlideRecordReader::kSignature.size(), dwg::SlideRecordReader::kSignature) != 0)
+    bytes = std::string(dwg::SlideRecordReader::kSignature) + std::string(14, '\0') + bytes;
   QImage image(64, 64, QImage::Format_RGB32);
   image.fill(0);
-  drawSlideBytes(bytes, image);
+  dwg::drawSlideBytes(bytes, image);
   return 0;
 }

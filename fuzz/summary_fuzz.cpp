@@ -15,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Small inputs get a scan start inside them: after a plain stamp the scan begins at
   // 2048, so the input is moved there unless it already is an "AC1015" file.
   if (bytes.compare(0, 6, "AC1015") != 0) bytes = std::string("AC1014") + std::string(2042, '\0') + bytes;
-  MemorySource source(bytes);
-  SummaryScanner scanner;
+  dwg::MemorySource source(bytes);
+  dwg::SummaryScanner scanner;
   scanner.read(source);
-  for (std::size_t i = 0; i < SummaryScanner::kSlots; ++i) {
+  for (std::size_t i = 0; i < dwg::SummaryScanner::kSlots; ++i) {
     std::string kept;
-    if (scanner.slot(i)) DrawingSummary::keepCustomEntry(*scanner.slot(i), kept);
+    if (scanner.slot(i)) dwg::DrawingSummary::keepCustomEntry(*scanner.slot(i), kept);
   }
   // The record decoder on its own, as if a cookie started the input.
-  scanner.decode(std::string(SummaryScanner::kCookie) + std::string(reinterpret_cast<const char*>(data), size));
+  scanner.decode(std::string(dwg::SummaryScanner::kCookie) + std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

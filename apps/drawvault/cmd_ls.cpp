@@ -54,7 +54,7 @@ std::string localTime(std::int64_t seconds) {
 int run(const std::vector<std::string>& args) {
   std::string folder;
   bool json = false;
-  ListOptions options;
+  dwg::ListOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--json") {
       json = true;
@@ -69,12 +69,12 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (folder.empty()) return dvtool::usageError("ls", "no folder given");
-  std::vector<DrawingItem> items;
-  listFolder(folder, items, options);
+  std::vector<dwg::DrawingItem> items;
+  dwg::listFolder(folder, items, options);
   if (json) {
     std::cout << "[";
     for (std::size_t i = 0; i < items.size(); ++i) {
-      const DrawingItem& it = items[i];
+      const dwg::DrawingItem& it = items[i];
       std::cout << (i ? ",\n " : "\n ") << "{\"sequence\": " << it.sequence << ", \"blockName\": " << jsonString(it.blockName)
                 << ", \"fileName\": " << jsonString(it.fileName) << ", \"size\": " << it.fileSize
                 << ", \"modified\": " << it.modifiedTime << ", \"version\": " << it.version
@@ -86,7 +86,7 @@ int run(const std::vector<std::string>& args) {
   }
   std::cout << std::left << std::setw(5) << "#" << std::setw(22) << "BLOCK" << std::setw(10) << "VERSION"
             << std::setw(9) << "RELEASE" << std::setw(12) << "SIZE" << std::setw(21) << "MODIFIED" << "FILE\n";
-  for (const DrawingItem& it : items) {
+  for (const dwg::DrawingItem& it : items) {
     // Padding counts bytes; names with Chinese characters shift the columns a little.
     std::cout << std::left << std::setw(5) << it.sequence << std::setw(22) << it.blockName << std::setw(10)
               << it.version << std::setw(9) << dwg::releaseName(it.version) << std::setw(12) << it.fileSize

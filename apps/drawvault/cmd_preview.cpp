@@ -19,7 +19,7 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (file.empty() || out.empty()) return dvtool::usageError("preview", "a file and -o OUT are needed");
-  DrawingFileReader reader(DrawingMessages::silent());
+  dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
   if (reader.open(file) == 0) {
     std::cerr << "drawvault preview: " << file << ": cannot be opened or is not a drawing\n";
     return 1;

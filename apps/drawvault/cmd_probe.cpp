@@ -8,19 +8,19 @@
 
 namespace {
 
-std::string_view statusText(PreviewStatus s) {
+std::string_view statusText(dwg::PreviewStatus s) {
   switch (s) {
-    case PreviewStatus::Present: return "yes";
-    case PreviewStatus::Absent: return "no";
-    case PreviewStatus::Unknown: return "unknown drawing or newer than R2004";
-    case PreviewStatus::Error: return "read error";
+    case dwg::PreviewStatus::Present: return "yes";
+    case dwg::PreviewStatus::Absent: return "no";
+    case dwg::PreviewStatus::Unknown: return "unknown drawing or newer than R2004";
+    case dwg::PreviewStatus::Error: return "read error";
   }
   return "";
 }
 
 // Field bytes are code page 936 on disk; printable as UTF-8 after conversion.
 std::string quoted(const std::string& cp936) {
-  BlockHeaderRecord r;
+  dwg::BlockHeaderRecord r;
   r.setRaw(cp936);
   return "\"" + r.blockName() + "\"";
 }
@@ -29,7 +29,7 @@ int run(const std::vector<std::string>& args) {
   if (args.empty()) return dvtool::usageError("probe", "no file given");
   int status = 0;
   for (const std::string& file : args) {
-    DrawingFileReader reader(DrawingMessages::silent());
+    dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
     const std::int16_t version = reader.open(file);
     std::cout << file << "\n";
     if (version == 0) {
@@ -53,7 +53,7 @@ int run(const std::vector<std::string>& args) {
       std::cout << "  block record: none\n";
       continue;
     }
-    BlockHeaderRecord record;
+    dwg::BlockHeaderRecord record;
     record.setRaw(header);
     std::cout << "  block record: " << header.size() << " bytes\n";
     std::cout << "    block name: \"" << record.blockName() << "\"\n";

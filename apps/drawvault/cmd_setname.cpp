@@ -22,18 +22,18 @@ int run(const std::vector<std::string>& args) {
   const std::string& file = positional[0];
   const std::string& name = positional[1];
   if (name.empty()) return dvtool::usageError("setname", "the name is empty");
-  if (os::cp936Length(name) > DrawingItem::kMaxBlockNameBytes)
-    std::cerr << "drawvault setname: note: lists show only the first " << DrawingItem::kMaxBlockNameBytes << " bytes\n";
-  switch (renameBlock(file, name, keepTimes)) {
-    case HeaderWriteStatus::Written: return 0;
-    case HeaderWriteStatus::NoEntry:
+  if (os::cp936Length(name) > dwg::DrawingItem::kMaxBlockNameBytes)
+    std::cerr << "drawvault setname: note: lists show only the first " << dwg::DrawingItem::kMaxBlockNameBytes << " bytes\n";
+  switch (dwg::renameBlock(file, name, keepTimes)) {
+    case dwg::HeaderWriteStatus::Written: return 0;
+    case dwg::HeaderWriteStatus::NoEntry:
       std::cerr << "drawvault setname: " << file << ": the drawing has no block record entry\n";
       return 1;
-    case HeaderWriteStatus::NotSupported:
+    case dwg::HeaderWriteStatus::NotSupported:
       std::cerr << "drawvault setname: " << file
                 << ": not a drawing of R14 to R2004, or the record would exceed 80 bytes\n";
       return 1;
-    case HeaderWriteStatus::Failed:
+    case dwg::HeaderWriteStatus::Failed:
       std::cerr << "drawvault setname: " << file << ": cannot be written\n";
       return 1;
   }

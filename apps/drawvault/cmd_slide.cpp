@@ -35,7 +35,7 @@ int run(const std::vector<std::string>& args) {
   if (file.empty() || out.empty()) return dvtool::usageError("slide", "a slide and -o OUT are needed");
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(background);
-  if (!drawSlide(file, image)) {
+  if (!dwg::drawSlide(file, image)) {
     std::cerr << "drawvault slide: " << file << ": no such file\n";
     return 1;
   }

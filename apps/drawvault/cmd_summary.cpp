@@ -8,7 +8,7 @@ namespace {
 
 int run(const std::vector<std::string>& args) {
   if (args.size() != 1) return dvtool::usageError("summary", "one file expected");
-  DrawingSummary s;
+  dwg::DrawingSummary s;
   if (!s.load(args[0], true)) {
     std::cerr << "drawvault summary: " << args[0] << ": cannot be opened or is not a drawing\n";
     return 1;

@@ -121,7 +121,7 @@ int run(const std::vector<std::string>& args) {
   const auto work = [&] {
     preview::RowPictureSource source(folder, style, options);
     for (std::size_t i; (i = next++) < names.size();) {
-      DrawingItem item;
+      dwg::DrawingItem item;
       item.fileName = names[i];
       const QImage picture = source.picture(item);
       const std::string target =

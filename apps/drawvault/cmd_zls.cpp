@@ -33,7 +33,7 @@ int run(const std::vector<std::string>& args) {
     std::string pattern = folder.empty() ? "*.*" : folder + "\\*.*";
     pkg::listTopLevelNames(archive, folders, pattern, pkg::kListFolders);
     for (const auto& f : folders) std::cout << f << "\\\n";
-    std::vector<DrawingItem> items;
+    std::vector<dwg::DrawingItem> items;
     pkg::listPackageFolder(os::prompter(), archive, folder, items, "*");
     for (const auto& item : items) {
       std::cout << std::left << std::setw(32) << item.fileName << std::right << std::setw(10) << item.fileSize

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace os {
+
 class LeReader {
  public:
   explicit LeReader(std::string_view bytes) : bytes_(bytes) {}
@@ -76,3 +78,5 @@ class LeWriter {
  private:
   std::string bytes_;
 };
+
+}  // namespace os

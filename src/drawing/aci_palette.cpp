@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace dwg {
+
 namespace {
 
 // The 24 hues of entries 10 to 249, as quarters of full red, green and blue.
@@ -45,3 +47,5 @@ QRgb aciColor(std::uint8_t index) {
   static const std::array<QRgb, 256> palette = buildPalette();
   return palette[index];
 }
+
+}  // namespace dwg

@@ -5,5 +5,9 @@
 #include <QRgb>
 #include <cstdint>
 
+namespace dwg {
+
 // The colour of index `index` (0 black, 1 red, ... 250 to 255 greys), fully opaque.
 QRgb aciColor(std::uint8_t index);
+
+}  // namespace dwg

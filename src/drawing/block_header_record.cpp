@@ -5,6 +5,8 @@
 
 #include "os/codepage.h"
 
+namespace dwg {
+
 namespace {
 
 constexpr int kFields = 5;
@@ -75,3 +77,5 @@ bool BlockHeaderRecord::rebuild(const std::optional<std::string>& name, const st
 }
 
 bool BlockHeaderRecord::rename(std::string_view name) { return rebuild(std::string(name), std::nullopt, std::nullopt); }
+
+}  // namespace dwg

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace dwg {
+
 class BlockHeaderRecord {
  public:
   static constexpr std::size_t kSize = 80;
@@ -50,3 +52,5 @@ class BlockHeaderRecord {
   std::string raw_ = std::string(kSize, '\0');
   Numbers numbers_;
 };
+
+}  // namespace dwg

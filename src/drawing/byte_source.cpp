@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace dwg {
+
 std::string ByteSource::readString(std::uint64_t offset, std::size_t count) {
   if (offset >= size()) return {};
   const std::uint64_t left = size() - offset;
@@ -121,3 +123,5 @@ bool FileSource::restoreTimes() {
                              {static_cast<time_t>(mtimeSec_), mtimeNsec_}};
   return ::futimens(fd_, times) == 0;
 }
+
+}  // namespace dwg

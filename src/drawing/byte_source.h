@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace dwg {
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -94,3 +96,4 @@ class FileSource final : public ByteSource {
   long long atimeSec_ = 0, atimeNsec_ = 0, mtimeSec_ = 0, mtimeNsec_ = 0;
 };
 
+}  // namespace dwg

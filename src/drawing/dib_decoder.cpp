@@ -4,6 +4,8 @@
 
 #include "os/le_bytes.h"
 
+namespace dwg {
+
 namespace {
 
 constexpr std::uint64_t kInfoHeaderBytes = 40;
@@ -37,7 +39,7 @@ std::uint32_t u32At(std::string_view bytes, std::uint64_t offset) {
 }  // namespace
 
 bool readDibHeader(std::string_view dib, DibHeader& header) {
-  LeReader in(dib);
+  os::LeReader in(dib);
   std::uint32_t size = 0, width = 0, height = 0, unused = 0;
   if (!in.readU32(size) || !in.readU32(width) || !in.readU32(height) || !in.readU16(header.planes) ||
       !in.readU16(header.bitCount) || !in.readU32(header.compression) || !in.readU32(header.sizeImage) ||
@@ -119,3 +121,5 @@ QImage decodeDib(std::string_view dib) {
   }
   return image;
 }
+
+}  // namespace dwg

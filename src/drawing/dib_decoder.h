@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace dwg {
+
 struct DibHeader {
   std::int32_t width = 0;
   std::int32_t height = 0;  // negative: rows stored top-down
@@ -34,3 +36,5 @@ std::uint64_t dibPixelOffset(const DibHeader& header);
 // kMaxDibSide, an unsupported bit count or compression) or the rows or colour table do not
 // fit in `dib`.
 QImage decodeDib(std::string_view dib);
+
+}  // namespace dwg

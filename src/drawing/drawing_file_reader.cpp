@@ -6,6 +6,8 @@
 #include "drawing/dib_decoder.h"
 #include "drawing/dwg_version.h"
 
+namespace dwg {
+
 namespace {
 
 constexpr std::size_t kStampBytes = 6;
@@ -209,3 +211,5 @@ std::string DrawingFileReader::slideName(std::string_view drawingPath) {
   if (!endsWithDwg(drawingPath)) return {};
   return std::string(drawingPath.substr(0, drawingPath.size() - 3)) + "sld";
 }
+
+}  // namespace dwg

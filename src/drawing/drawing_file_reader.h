@@ -22,6 +22,8 @@
 #include "drawing/drawing_messages.h"
 #include "drawing/preview_directory.h"
 
+namespace dwg {
+
 // What a drawing offers for a preview, without telling the user anything.
 enum class PreviewStatus {
   Present,   // a bitmap or metafile entry (version 1014 to 1018)
@@ -113,3 +115,5 @@ class DrawingFileReader {
   std::optional<std::uint32_t> imageAddress_;
   std::optional<std::vector<PreviewEntry>> directory_;
 };
+
+}  // namespace dwg

@@ -15,6 +15,8 @@
 
 #include "drawing/block_header_record.h"
 
+namespace dwg {
+
 namespace {
 
 std::string withoutLastExtension(std::string_view name) {
@@ -165,3 +167,5 @@ HeaderWriteStatus renameBlock(const std::filesystem::path& path, std::string_vie
     return record.raw();
   });
 }
+
+}  // namespace dwg

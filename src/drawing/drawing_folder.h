@@ -15,6 +15,8 @@
 #include "drawing/drawing_file_reader.h"
 #include "drawing/drawing_item.h"
 
+namespace dwg {
+
 struct ListOptions {
   std::string pattern = "*.dwg";  // matched without regard to case, as the original did
   bool includeHidden = false;     // the option bit that lists hidden files (names with ".")
@@ -47,3 +49,5 @@ HeaderWriteStatus clearDesignSummary(const std::filesystem::path& path, bool kee
 // NotSupported also when the record would exceed 80 bytes.
 HeaderWriteStatus renameBlock(const std::filesystem::path& path, std::string_view name,
                               bool keepFileTimes = false);
+
+}  // namespace dwg

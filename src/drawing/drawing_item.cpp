@@ -2,6 +2,8 @@
 
 #include "os/codepage.h"
 
+namespace dwg {
+
 namespace {
 
 bool isAscii(std::string_view s) {
@@ -20,3 +22,5 @@ void DrawingItem::setBlockName(std::string_view utf8) {
   }
   blockName = os::cutToCp936Bytes(utf8, kMaxBlockNameBytes);
 }
+
+}  // namespace dwg

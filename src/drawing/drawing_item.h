@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace dwg {
+
 struct DrawingItem {
   // The block name is at most this many code-page-936 bytes (plus a terminator on disk).
   static constexpr std::size_t kMaxBlockNameBytes = 20;
@@ -35,3 +37,5 @@ struct DrawingItem {
   // Stores `utf8` cut to kMaxBlockNameBytes code-page-936 bytes at a character boundary.
   void setBlockName(std::string_view utf8);
 };
+
+}  // namespace dwg

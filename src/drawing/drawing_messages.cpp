@@ -5,6 +5,8 @@
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 
+namespace dwg {
+
 namespace {
 
 void replaceAll(std::string& text, std::string_view what, std::string_view with) {
@@ -55,3 +57,5 @@ void DrawingMessages::plain(std::string_view body) const {
   if (silent_) return;
   show({0, std::string(body), text(strid::kProductName), os::Icon::None, os::Buttons::Ok});
 }
+
+}  // namespace dwg

@@ -13,6 +13,8 @@
 
 #include "os/prompter.h"
 
+namespace dwg {
+
 class DrawingMessages {
  public:
   using StringLookup = std::function<std::string(int id)>;
@@ -44,3 +46,5 @@ class DrawingMessages {
   os::Prompter* prompter_ = nullptr;
   StringLookup lookup_;
 };
+
+}  // namespace dwg

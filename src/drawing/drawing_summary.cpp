@@ -3,6 +3,8 @@
 #include "drawing/byte_source.h"
 #include "drawing/summary_scanner.h"
 
+namespace dwg {
+
 namespace {
 
 constexpr std::int64_t kFirstUnscannedVersion = 1018;
@@ -77,3 +79,5 @@ bool DrawingSummary::load(const std::filesystem::path& path, bool readOnly) {
   }
   return true;
 }
+
+}  // namespace dwg

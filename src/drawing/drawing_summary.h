@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace dwg {
+
 class DrawingSummary {
  public:
   virtual ~DrawingSummary() = default;
@@ -40,3 +42,5 @@ class DrawingSummary {
       revisionNumber_;
   std::vector<std::string> custom_;
 };
+
+}  // namespace dwg

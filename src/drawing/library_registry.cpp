@@ -11,6 +11,8 @@
 #include "os/file_read.h"
 #include "os/le_bytes.h"
 
+namespace dwg {
+
 namespace {
 
 constexpr std::string_view kMagic{"KBX\0", 4};
@@ -38,7 +40,7 @@ std::string encodeText(std::string_view utf8) {
 }
 
 // A length of 0 or less is an empty text without bytes, as the format has always been read.
-bool readText(LeReader& in, std::string& text) {
+bool readText(os::LeReader& in, std::string& text) {
   std::int16_t length = 0;
   if (!in.readI16(length)) return false;
   if (length <= 0) {
@@ -51,7 +53,7 @@ bool readText(LeReader& in, std::string& text) {
   return true;
 }
 
-void writeText(LeWriter& out, std::string_view utf8) {
+void writeText(os::LeWriter& out, std::string_view utf8) {
   const std::string bytes = encodeText(utf8);
   out.writeI16(static_cast<std::int16_t>(bytes.size()));
   out.writeBytes(bytes);
@@ -59,7 +61,7 @@ void writeText(LeWriter& out, std::string_view utf8) {
 
 // Reads a signed count and checks it against the bytes left before anything is allocated.
 // A negative count holds no entries, as the format has always been read.
-bool readCount(LeReader& in, std::size_t minEntryBytes, std::size_t& count) {
+bool readCount(os::LeReader& in, std::size_t minEntryBytes, std::size_t& count) {
   std::int16_t raw = 0;
   if (!in.readI16(raw)) return false;
   count = raw < 0 ? 0 : static_cast<std::size_t>(raw);
@@ -68,7 +70,7 @@ bool readCount(LeReader& in, std::size_t minEntryBytes, std::size_t& count) {
 
 bool parseRegistry(std::string_view bytes, std::vector<ShortcutEntry>& shortcuts,
                    std::vector<LibraryServerEntry>& servers) {
-  LeReader in(bytes);
+  os::LeReader in(bytes);
   std::string_view header;
   if (!in.readBytes(kHeaderBytes, header) || header.substr(0, kMagic.size()) != kMagic) return false;
 
@@ -131,7 +133,7 @@ bool LibraryRegistry::load(const std::filesystem::path& path) {
 }
 
 std::string LibraryRegistry::serialize() const {
-  LeWriter out;
+  os::LeWriter out;
   out.writeBytes(kMagic);
   out.writeU32(0);
   out.writeU32(1);
@@ -225,3 +227,5 @@ void LibraryRegistry::clear() {
   servers_.clear();
   modified_ = true;
 }
+
+}  // namespace dwg

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace dwg {
+
 struct ShortcutEntry {
   std::uint32_t flags = 0;
   std::uint16_t id = 0;
@@ -101,3 +103,5 @@ class LibraryRegistry {
   std::vector<LibraryServerEntry> servers_;
   bool modified_ = false;
 };
+
+}  // namespace dwg

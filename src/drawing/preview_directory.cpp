@@ -3,6 +3,8 @@
 #include "drawing/byte_source.h"
 #include "os/le_bytes.h"
 
+namespace dwg {
+
 namespace {
 
 constexpr std::uint64_t kImageAddressOffset = 13;
@@ -16,7 +18,7 @@ constexpr std::size_t kMaxEntries = 127;  // the count is a signed byte
 std::vector<PreviewEntry> readPreviewDirectory(ByteSource& source) {
   std::vector<PreviewEntry> entries;
   const std::string address = source.readString(kImageAddressOffset, 4);
-  LeReader addressReader(address);
+  os::LeReader addressReader(address);
   std::uint32_t imageAddress = 0;
   if (!addressReader.readU32(imageAddress)) return entries;
   return readPreviewDirectoryAt(source, imageAddress);
@@ -29,7 +31,7 @@ std::vector<PreviewEntry> readPreviewDirectoryAt(ByteSource& source, std::uint32
       source.readString(std::uint64_t{imageAddress} + kCountAfterAddress, 1 + kMaxEntries * kEntryBytes);
   if (directory.empty()) return entries;
   const auto count = static_cast<signed char>(directory[0]);
-  LeReader in(std::string_view(directory).substr(1));
+  os::LeReader in(std::string_view(directory).substr(1));
   for (int i = 0; i < count; ++i) {
     std::string_view code;
     PreviewEntry entry;
@@ -43,3 +45,5 @@ std::vector<PreviewEntry> readPreviewDirectoryAt(ByteSource& source, std::uint32
 bool entryInside(const PreviewEntry& entry, std::uint64_t sourceSize) {
   return entry.start <= sourceSize && entry.size <= sourceSize - entry.start;
 }
+
+}  // namespace dwg

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace dwg {
+
 class ByteSource;
 
 struct PreviewEntry {
@@ -24,3 +26,5 @@ std::vector<PreviewEntry> readPreviewDirectoryAt(ByteSource& source, std::uint32
 
 // True when the entry's bytes lie wholly inside a source of `sourceSize` bytes.
 bool entryInside(const PreviewEntry& entry, std::uint64_t sourceSize);
+
+}  // namespace dwg

@@ -1,5 +1,7 @@
 #include "drawing/slide_records.h"
 
+namespace dwg {
+
 namespace {
 
 constexpr std::uint8_t kOffsetVector = 0xFB;
@@ -100,3 +102,5 @@ SlideRecord SlideRecordReader::next() {
   }
   return r;
 }
+
+}  // namespace dwg

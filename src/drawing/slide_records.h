@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace dwg {
+
 struct SlidePoint {
   double x = 0.0;
   double y = 0.0;
@@ -52,3 +54,5 @@ class SlideRecordReader {
   std::size_t pos_ = 0;
   bool ended_ = false;
 };
+
+}  // namespace dwg

@@ -8,6 +8,8 @@
 #include "drawing/aci_palette.h"
 #include "os/file_read.h"
 
+namespace dwg {
+
 namespace {
 
 constexpr double kMargin = 0.075;
@@ -195,3 +197,5 @@ bool drawSlide(const std::filesystem::path& path, QImage& image, const DrawingMe
   drawSlideBytes(content.bytes, image);
   return true;
 }
+
+}  // namespace dwg

@@ -17,6 +17,8 @@
 #include "drawing/drawing_messages.h"
 #include "drawing/slide_records.h"
 
+namespace dwg {
+
 class SlideView {
  public:
   enum MappingMode { kIsotropic = 7, kAnisotropic = 8 };
@@ -71,3 +73,5 @@ inline constexpr std::size_t kMaxSlideBytes = 64 * 1024 * 1024;
 bool drawSlide(const std::filesystem::path& path, QImage& image, const DrawingMessages& messages = {});
 // The same over slide bytes held in memory (a slide inside a package).
 void drawSlideBytes(std::string_view slide, QImage& image);
+
+}  // namespace dwg

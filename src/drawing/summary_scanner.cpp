@@ -8,6 +8,8 @@
 #include "os/codepage.h"
 #include "os/le_bytes.h"
 
+namespace dwg {
+
 namespace {
 
 constexpr std::size_t kCookieLength = SummaryScanner::kCookie.size();
@@ -159,19 +161,19 @@ std::uint64_t SummaryScanner::startOffset(ByteSource& source) {
   const std::string head = source.readString(0, 25);
   if (head.size() < 25 || head.compare(0, 6, "AC1015") != 0 || static_cast<unsigned char>(head[11]) < 1)
     return kDefaultStart;
-  LeReader countReader(std::string_view(head).substr(21));
+  os::LeReader countReader(std::string_view(head).substr(21));
   std::uint32_t count = 0;
   countReader.readU32(count);
   if (count < 5 || count > 5000) return kDefaultStart;
   const std::string locators = source.readString(25, std::size_t{count} * 9);
-  LeReader in(locators);
+  os::LeReader in(locators);
   for (std::uint32_t i = 0; i < count; ++i) {
     std::string_view number;
     std::uint32_t seeker = 0, size = 0;
     if (!in.readBytes(1, number) || !in.readU32(seeker) || !in.readU32(size)) return kDefaultStart;
     if (number[0] != 5) continue;
     const std::string value = source.readString(std::uint64_t{seeker} + 11, 4);
-    LeReader valueReader(value);
+    os::LeReader valueReader(value);
     std::uint32_t start = 0;
     return valueReader.readU32(start) ? start : kDefaultStart;
   }
@@ -180,7 +182,7 @@ std::uint64_t SummaryScanner::startOffset(ByteSource& source) {
 
 std::size_t SummaryScanner::decode(std::string_view record) {
   release();
-  LeReader in(record);
+  os::LeReader in(record);
   std::string_view cookie;
   if (!in.readBytes(kCookieLength, cookie)) return record.size();
   for (;;) {
@@ -235,3 +237,5 @@ bool SummaryScanner::read(ByteSource& source) {
   }
   return anyText();
 }
+
+}  // namespace dwg

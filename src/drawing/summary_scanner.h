@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+namespace dwg {
+
 class ByteSource;
 
 class SummaryScanner {
@@ -60,3 +62,5 @@ class SummaryScanner {
   std::array<std::optional<std::string>, kSlots> slots_;
   std::array<double, 3> reals_{};
 };
+
+}  // namespace dwg

@@ -47,7 +47,7 @@ const TreeNode* TreeNode::child(std::string_view wanted) const {
   return nullptr;
 }
 
-LibraryTree::LibraryTree(const TreeEnvironment& env, LibraryRegistry& registry, fs::path libraryFolder)
+LibraryTree::LibraryTree(const TreeEnvironment& env, dwg::LibraryRegistry& registry, fs::path libraryFolder)
     : env_(env), registry_(registry), libraryFolder_(std::move(libraryFolder)) {}
 
 void LibraryTree::setOptions(std::uint32_t optionBits, bool editShellFolder) {
@@ -181,7 +181,7 @@ void LibraryTree::fillRoots() {
   TreeNode* lib = addNode(nullptr, labels_.library, libraryFolder_, TreeRoot::Library, false);
   lib->hasChildren = true;
   TreeNode* fav = addNode(nullptr, labels_.favourites, {}, TreeRoot::Favourites, false);
-  for (const ShortcutEntry& e : registry_.shortcuts()) {
+  for (const dwg::ShortcutEntry& e : registry_.shortcuts()) {
     TreeNode* s = addNode(fav, e.alias, fs::path(e.targetPath), TreeRoot::Favourites, false);
     s->registryId = e.id;
     s->hasChildren = isFolder(s->folder) && hasSubfolders(s->folder);
@@ -410,9 +410,9 @@ std::vector<std::string> LibraryTree::siblingTexts(const TreeNode& node) const {
   return out;
 }
 
-const ShortcutEntry* LibraryTree::registryEntry(const TreeNode& node) const {
+const dwg::ShortcutEntry* LibraryTree::registryEntry(const TreeNode& node) const {
   if (kind(node) != kKindShortcut) return nullptr;
-  return static_cast<const LibraryRegistry&>(registry_).findShortcut(node.registryId);
+  return static_cast<const dwg::LibraryRegistry&>(registry_).findShortcut(node.registryId);
 }
 
 TreeNode* LibraryTree::createFolder(TreeNode& parent, std::string_view base) {
@@ -440,7 +440,7 @@ LibraryTree::ShortcutResult LibraryTree::addShortcut(const fs::path& target) {
   TreeNode* fav = rootOf(TreeRoot::Favourites);
   if (!fav) return result;
   const std::string targetText = target.string();
-  for (const ShortcutEntry& e : registry_.shortcuts()) {
+  for (const dwg::ShortcutEntry& e : registry_.shortcuts()) {
     if (equalsIgnoreCase(e.targetPath, targetText)) {
       result.status = ShortcutStatus::Duplicate;
       result.existingAlias = e.alias;
@@ -452,12 +452,12 @@ LibraryTree::ShortcutResult LibraryTree::addShortcut(const fs::path& target) {
                                                                                : labels_.shortcutOfRoot;
   std::vector<std::string> aliases;
   for (const auto& c : fav->children) aliases.push_back(c->text);
-  ShortcutEntry entry;
+  dwg::ShortcutEntry entry;
   entry.flags = kNewShortcutFlags;
   entry.id = registry_.nextFreeId();
   entry.alias = uniqueName(base, aliases);
   entry.targetPath = targetText;
-  const ShortcutEntry* added = registry_.addShortcut(entry);
+  const dwg::ShortcutEntry* added = registry_.addShortcut(entry);
   if (!added) return result;
   TreeNode* node = addNode(fav, entry.alias, target, TreeRoot::Favourites, false);
   node->registryId = entry.id;
@@ -472,7 +472,7 @@ LibraryTree::ShortcutResult LibraryTree::addShortcut(const fs::path& target) {
 bool LibraryTree::rename(TreeNode& node, const std::string& name) {
   const int k = kind(node);
   if (k == kKindShortcut) {
-    ShortcutEntry* e = registry_.findShortcut(node.registryId);
+    dwg::ShortcutEntry* e = registry_.findShortcut(node.registryId);
     if (!e) return false;
     e->alias = name;
     registry_.setModified();
@@ -500,7 +500,7 @@ bool LibraryTree::rename(TreeNode& node, const std::string& name) {
 }
 
 bool LibraryTree::redirect(TreeNode& node, const std::string& alias, const fs::path& target, bool includeSubfolders) {
-  ShortcutEntry* e = registry_.findShortcut(node.registryId);
+  dwg::ShortcutEntry* e = registry_.findShortcut(node.registryId);
   if (!e) return false;
   const bool pathChanged = e->targetPath != target.string();
   e->alias = alias;

@@ -23,8 +23,10 @@
 #include "library/tree_environment.h"
 #include "packages/package_browser.h"
 
+namespace dwg {
 class LibraryRegistry;
 struct ShortcutEntry;
+}  // namespace dwg
 
 namespace library {
 
@@ -64,7 +66,7 @@ struct TreeLabels {
 class LibraryTree {
  public:
   // `registry` (the document's) and `env` must outlive the tree.
-  LibraryTree(const TreeEnvironment& env, LibraryRegistry& registry,
+  LibraryTree(const TreeEnvironment& env, dwg::LibraryRegistry& registry,
               std::filesystem::path libraryFolder);
 
   void setLabels(TreeLabels labels) { labels_ = std::move(labels); }
@@ -127,7 +129,7 @@ class LibraryTree {
 
   std::vector<std::string> siblingTexts(const TreeNode& node) const;
   // The registry entry of a shortcut directory, or nullptr when it has none.
-  const ShortcutEntry* registryEntry(const TreeNode& node) const;
+  const dwg::ShortcutEntry* registryEntry(const TreeNode& node) const;
 
   // Display text of a name read from disk: UTF-8 as it is, else code page 936.
   static std::string textOfName(const std::filesystem::path& name);
@@ -148,7 +150,7 @@ class LibraryTree {
   void enumeratePackage(TreeNode& node, bool onlyMissing);
 
   const TreeEnvironment& env_;
-  LibraryRegistry& registry_;
+  dwg::LibraryRegistry& registry_;
   std::filesystem::path libraryFolder_;
   TreeLabels labels_;
   std::function<void(TreeNode*)> changed_;

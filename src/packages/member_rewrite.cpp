@@ -74,14 +74,14 @@ std::size_t findEnd(std::string_view b) {
 // Sets the block name in the header-data entry of a drawing held in memory. The entry keeps
 // its size, as a drawing written on disk does.
 MemberRewriteStatus renameInDrawing(std::string& drawing, std::string_view blockName) {
-  DrawingFileReader reader;
+  dwg::DrawingFileReader reader;
   if (reader.openMemory(drawing) == 0) return MemberRewriteStatus::NotADrawing;
   const auto entries = reader.previewDirectory();
   reader.detach();
   for (const auto& e : entries) {
-    if (e.code != PreviewEntry::kHeaderData) continue;
+    if (e.code != dwg::PreviewEntry::kHeaderData) continue;
     if (e.start > drawing.size() || e.size > drawing.size() - e.start) return MemberRewriteStatus::NotADrawing;
-    BlockHeaderRecord record;
+    dwg::BlockHeaderRecord record;
     record.setRaw(std::string_view(drawing).substr(e.start, e.size));
     if (!record.rename(blockName)) return MemberRewriteStatus::NotADrawing;
     std::string field(e.size, '\0');

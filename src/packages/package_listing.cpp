@@ -33,7 +33,7 @@ bool opensWith(CMyZipArchive& archive, int index, const std::string& password) {
 }  // namespace
 
 std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, std::string_view folder,
-                              std::vector<DrawingItem>& items,
+                              std::vector<dwg::DrawingItem>& items,
                               std::string_view pattern,
                               const std::map<std::string, std::string>* entryPasswords) {
   const std::string_view wanted = trimSeparators(folder);
@@ -49,7 +49,7 @@ std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, st
     if (!sameNameIgnoringCase(trimSeparators(entryFolder), wanted)) continue;
     if (!wildcardMatch(pattern, fileName)) continue;
 
-    DrawingItem item;
+    dwg::DrawingItem item;
     item.sequence = static_cast<std::uint16_t>(items.size() + 1);
     const auto dot = fileName.rfind('.');
     item.setBlockName(dot == std::string_view::npos ? fileName : fileName.substr(0, dot));
@@ -74,8 +74,8 @@ std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, st
       damaged = !bytes;
     }
     if (bytes) {
-      DrawingFileReader reader(DrawingMessages::silent());
-      if (reader.openMemory(*bytes) != 0) applyDrawingDetails(reader, item);
+      dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
+      if (reader.openMemory(*bytes) != 0) dwg::applyDrawingDetails(reader, item);
       reader.detach();
     }
     items.push_back(std::move(item));

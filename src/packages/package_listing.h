@@ -27,7 +27,7 @@ constexpr std::size_t kMaxProbedEntry = 256u << 20;
 // answers how many were added. Passwords and the question about a damaged entry are asked
 // through `prompter`.
 std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, std::string_view folder,
-                              std::vector<DrawingItem>& items,
+                              std::vector<dwg::DrawingItem>& items,
                               std::string_view pattern = "*.dwg",
                               const std::map<std::string, std::string>* entryPasswords = nullptr);
 

@@ -73,7 +73,7 @@ bool CMyZipArchive::OpenFile(int index) {
 
   unsigned char local[zipfmt::kLocalHeaderSize];
   file_.readAt(h->localHeaderOffset, local, sizeof local);
-  LeReader r(std::string_view(reinterpret_cast<const char*>(local), sizeof local));
+  os::LeReader r(std::string_view(reinterpret_cast<const char*>(local), sizeof local));
   std::uint32_t signature = 0;
   std::uint16_t skip16 = 0, nameLength = 0, extraLength = 0;
   std::uint32_t skip32 = 0;

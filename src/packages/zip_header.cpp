@@ -45,7 +45,7 @@ std::time_t fromDos(std::uint16_t time, std::uint16_t date) {
 }
 
 std::string localHeaderBytes(const CZipFileHeader& h, std::string_view localExtra) {
-  LeWriter w;
+  os::LeWriter w;
   w.writeU32(kLocalSignature);
   w.writeU16(h.versionNeeded);
   w.writeU16(h.flags);
@@ -63,7 +63,7 @@ std::string localHeaderBytes(const CZipFileHeader& h, std::string_view localExtr
 }
 
 std::string centralHeaderBytes(const CZipFileHeader& h) {
-  LeWriter w;
+  os::LeWriter w;
   w.writeU32(kCentralSignature);
   w.writeU16(h.versionMadeBy);
   w.writeU16(h.versionNeeded);
@@ -88,7 +88,7 @@ std::string centralHeaderBytes(const CZipFileHeader& h) {
 }
 
 std::string descriptorBytes(const CZipFileHeader& h) {
-  LeWriter w;
+  os::LeWriter w;
   w.writeU32(kDescriptorSignature);
   w.writeU32(h.crc32);
   w.writeU32(h.compressedSize);
@@ -98,7 +98,7 @@ std::string descriptorBytes(const CZipFileHeader& h) {
 
 std::string endRecordBytes(std::uint16_t count, std::uint32_t directorySize,
                            std::uint32_t directoryOffset, std::string_view comment) {
-  LeWriter w;
+  os::LeWriter w;
   w.writeU32(kEndSignature);
   w.writeU16(0);
   w.writeU16(0);
@@ -112,7 +112,7 @@ std::string endRecordBytes(std::uint16_t count, std::uint32_t directorySize,
 }
 
 bool parseCentralFixed(std::string_view bytes, CZipFileHeader& h, CentralLengths& lengths) {
-  LeReader r(bytes);
+  os::LeReader r(bytes);
   std::uint32_t signature = 0;
   std::uint16_t disk = 0;
   return r.readU32(signature) && signature == kCentralSignature && r.readU16(h.versionMadeBy) &&
@@ -125,7 +125,7 @@ bool parseCentralFixed(std::string_view bytes, CZipFileHeader& h, CentralLengths
 }
 
 bool parseEndRecord(std::string_view bytes, EndRecord& e) {
-  LeReader r(bytes);
+  os::LeReader r(bytes);
   std::uint32_t signature = 0;
   return r.readU32(signature) && signature == kEndSignature && r.readU16(e.diskNumber) &&
          r.readU16(e.directoryDisk) && r.readU16(e.entriesOnDisk) && r.readU16(e.entries) &&

@@ -19,13 +19,13 @@ bool isAscii(std::string_view s) {
 
 // The UTF-8 name of an Info-ZIP Unicode-path field, when one matches the stored name.
 bool unicodePathName(std::string_view extra, std::string_view raw, std::string& out) {
-  LeReader r(extra);
+  os::LeReader r(extra);
   while (r.remaining() >= 4) {
     std::uint16_t tag = 0, size = 0;
     std::string_view data;
     if (!r.readU16(tag) || !r.readU16(size) || !r.readBytes(size, data)) return false;
     if (tag != kUnicodePathTag || data.size() < 5 || data[0] != 1) continue;
-    LeReader field(data.substr(1));
+    os::LeReader field(data.substr(1));
     std::uint32_t nameCrc = 0;
     field.readU32(nameCrc);
     const auto crc = ::crc32(0, reinterpret_cast<const Bytef*>(raw.data()),
@@ -73,7 +73,7 @@ StoredName encodeEntryName(std::string_view name, bool directory) {
   if (isAscii(slashed)) return {slashed, false, {}};
   auto cp936 = os::encode(slashed, kCodePage936);
   if (!cp936.ok()) return {slashed, true, {}};
-  LeWriter extra;
+  os::LeWriter extra;
   extra.writeU16(kUnicodePathTag);
   extra.writeU16(static_cast<std::uint16_t>(std::min<std::size_t>(5 + slashed.size(), 0xFFFF)));
   extra.writeBytes(std::string_view("\x01", 1));

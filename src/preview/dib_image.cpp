@@ -55,7 +55,7 @@ std::uint64_t DibImage::colorTableSize(std::string_view block) {
 bool DibImage::fromBitmap(const QImage& bitmap, const QVector<QRgb>* palette) {
   block_.clear();
   compression_ = 0;
-  if (bitmap.isNull() || bitmap.width() > kMaxDibSide || bitmap.height() > kMaxDibSide) return false;
+  if (bitmap.isNull() || bitmap.width() > dwg::kMaxDibSide || bitmap.height() > dwg::kMaxDibSide) return false;
 
   QImage source;
   int bitCount = 24;

@@ -113,7 +113,7 @@ QImage fitPreview(const QImage& preview, int width, int height, std::uint32_t ba
 
 QImage previewBitmap(std::string_view path, int width, int height, bool useOriginal,
                      std::uint32_t background) {
-  DrawingFileReader reader(DrawingMessages::silent());
+  dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
   PreviewSources sources;
   std::string drawingPath(path);
   const auto member = parseMemberPath(path);
@@ -123,25 +123,25 @@ QImage previewBitmap(std::string_view path, int width, int height, bool useOrigi
     sources.drawing = package.read(member->entry, member->password);
     if (sources.drawing) reader.openMemory(*sources.drawing);
   } else {
-    reader.open(drawingPath, OpenMode::ReadDenyWrite);
+    reader.open(drawingPath, dwg::OpenMode::ReadDenyWrite);
   }
   const QImage embedded = reader.previewBitmap();
   if (!embedded.isNull()) return useOriginal ? embedded : fitPreview(embedded, width, height, background);
 
   const std::string slideName =
-      DrawingFileReader::slideName(member ? std::string_view(member->entry) : std::string_view(drawingPath));
+      dwg::DrawingFileReader::slideName(member ? std::string_view(member->entry) : std::string_view(drawingPath));
   if (slideName.empty() || !sizeAllowed(width, height)) return {};
   if (member) {
     sources.slide = package.read(slideName, member->password);
   } else {
-    os::FileContent content = os::readFileBounded(slideName, kMaxSlideBytes);
+    os::FileContent content = os::readFileBounded(slideName, dwg::kMaxSlideBytes);
     if (content.status == os::FileReadStatus::Ok) sources.slide = std::move(content.bytes);
   }
   if (!sources.slide) return {};
   QImage out(width, height, QImage::Format_RGB32);
   if (out.isNull()) return {};
   out.fill(colorRefToRgb(background));
-  drawSlideBytes(*sources.slide, out);
+  dwg::drawSlideBytes(*sources.slide, out);
   return out;
 }
 

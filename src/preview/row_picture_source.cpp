@@ -35,10 +35,10 @@ RowPictureSource::RowPictureSource(const std::string& folder, const ThumbnailSty
   }
 }
 
-QImage RowPictureSource::picture(const DrawingItem& item) {
+QImage RowPictureSource::picture(const dwg::DrawingItem& item) {
   // Declared before the reader, which may point into it, so it outlives the reader.
   std::optional<std::string> bytes;
-  DrawingFileReader reader(DrawingMessages::silent());
+  dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
   if (inPackage_) {
     const std::string entry = innerFolder_ + item.fileName;
     const std::string& password = item.packagePassword.empty() ? packagePassword_ : item.packagePassword;
@@ -46,7 +46,7 @@ QImage RowPictureSource::picture(const DrawingItem& item) {
     if (bytes) reader.openMemory(*bytes);
     if (QImage p = composeThumbnail(reader.previewBitmap(), style_); !p.isNull()) return p;
     if (useSlides_) {
-      const std::string slideEntry = DrawingFileReader::slideName(entry);
+      const std::string slideEntry = dwg::DrawingFileReader::slideName(entry);
       if (!slideEntry.empty()) {
         if (auto slide = package_.read(slideEntry, password)) {
           if (QImage p = slideThumbnailBytes(*slide, style_); !p.isNull()) return p;
@@ -56,10 +56,10 @@ QImage RowPictureSource::picture(const DrawingItem& item) {
     return placeholderThumbnail(reader.releaseName(), style_);
   }
   const std::string path = joinFolder(folder_, item.fileName);
-  reader.open(path, OpenMode::ReadDenyWrite);
+  reader.open(path, dwg::OpenMode::ReadDenyWrite);
   if (QImage p = composeThumbnail(reader.previewBitmap(), style_); !p.isNull()) return p;
   if (useSlides_) {
-    const std::string slide = DrawingFileReader::slideName(path);
+    const std::string slide = dwg::DrawingFileReader::slideName(path);
     if (!slide.empty()) {
       if (QImage p = slideThumbnail(slide, style_); !p.isNull()) return p;
     }

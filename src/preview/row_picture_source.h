@@ -25,7 +25,7 @@ class RowPictureSource {
                    std::string packagePassword = {});
 
   // Never null for a valid style: the placeholder is the last resort.
-  QImage picture(const DrawingItem& item);
+  QImage picture(const dwg::DrawingItem& item);
 
  private:
   std::string folder_;

@@ -132,8 +132,8 @@ QImage slideThumbnailBytes(std::string_view slide, const ThumbnailStyle& style) 
   if (thumbnail.isNull()) return {};
   // The same mapping as Draw slide (isotropic, a 297 by 210 target height), but a slide
   // whose header or extents do not serve gives no picture rather than an empty frame.
-  SlideView view;
-  view.setMappingMode(SlideView::kIsotropic);
+  dwg::SlideView view;
+  view.setMappingMode(dwg::SlideView::kIsotropic);
   view.setTarget(0, 0, style.width,
                  static_cast<int>(static_cast<long long>(style.width) * 210 / 297));
   if (!view.fit(slide) || !view.hasMapping()) return {};
@@ -144,7 +144,7 @@ QImage slideThumbnailBytes(std::string_view slide, const ThumbnailStyle& style) 
 
 QImage slideThumbnail(const std::filesystem::path& slidePath, const ThumbnailStyle& style) {
   if (!validStyle(style)) return {};
-  const os::FileContent content = os::readFileBounded(slidePath, kMaxSlideBytes);
+  const os::FileContent content = os::readFileBounded(slidePath, dwg::kMaxSlideBytes);
   if (content.status != os::FileReadStatus::Ok) return {};
   return slideThumbnailBytes(content.bytes, style);
 }
@@ -194,13 +194,13 @@ QImage makeItemThumbnail(const std::filesystem::path& path, const ThumbnailStyle
   const std::string ext = lowerExtension(path);
   if (ext == ".sld") return slideThumbnail(path, style);
   if (ext != ".dwg") return {};
-  DrawingFileReader reader(DrawingMessages::silent());
-  if (reader.open(path, OpenMode::ReadDenyWrite) != 0) {
+  dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
+  if (reader.open(path, dwg::OpenMode::ReadDenyWrite) != 0) {
     QImage picture = composeThumbnail(reader.previewBitmap(), style);
     if (!picture.isNull()) return picture;
   }
   if (!useSlides) return {};
-  const std::string slide = DrawingFileReader::slideName(path.string());
+  const std::string slide = dwg::DrawingFileReader::slideName(path.string());
   return slide.empty() ? QImage() : slideThumbnail(slide, style);
 }
 

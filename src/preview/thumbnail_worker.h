@@ -46,7 +46,7 @@ std::string doneText(std::string_view format, int rows);
 
 struct ThumbnailJob {
   // The rows of the list, in list order (the worker reads fileName and packagePassword).
-  std::vector<DrawingItem> items;
+  std::vector<dwg::DrawingItem> items;
   // A plain folder path, or "ARCHIVE>FOLDER\" inside a package ("ARCHIVE>" for its root).
   std::string folder;
   int firstRow = 0;

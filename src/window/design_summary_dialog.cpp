@@ -40,7 +40,7 @@ std::pair<std::string, std::string> DesignSummaryDialog::splitCustomEntry(const 
   return {entry.substr(0, eq), entry.substr(eq + 1)};
 }
 
-bool DesignSummaryDialog::loadSummary(const std::string& path, DrawingSummary& summary) {
+bool DesignSummaryDialog::loadSummary(const std::string& path, dwg::DrawingSummary& summary) {
   if (!isMemberPath(path)) return summary.load(std::filesystem::path(path), /*readOnly=*/true);
   // The summary reader works on files: the member is extracted for the look and removed
   // again when `folder` goes.
@@ -49,7 +49,7 @@ bool DesignSummaryDialog::loadSummary(const std::string& path, DrawingSummary& s
   return file && summary.load(*file, /*readOnly=*/true);
 }
 
-DesignSummaryDialog::DesignSummaryDialog(const DrawingSummary& summary, const QString& title,
+DesignSummaryDialog::DesignSummaryDialog(const dwg::DrawingSummary& summary, const QString& title,
                                          QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(title);

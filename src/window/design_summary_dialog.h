@@ -13,12 +13,12 @@ class DesignSummaryDialog : public QDialog {
  public:
   static constexpr int kCustomRows = 10;
 
-  DesignSummaryDialog(const DrawingSummary& summary, const QString& title, QWidget* parent = nullptr);
+  DesignSummaryDialog(const dwg::DrawingSummary& summary, const QString& title, QWidget* parent = nullptr);
 
   // Loads the summary of `path`, a file or a package member path ("ARCHIVE>ENTRY|PASSWORD");
   // a member is extracted to a temporary file that is deleted afterwards. False when it is
   // no drawing.
-  static bool loadSummary(const std::string& path, DrawingSummary& summary);
+  static bool loadSummary(const std::string& path, dwg::DrawingSummary& summary);
 
   // A custom entry "name=value" split at its first "=".
   static std::pair<std::string, std::string> splitCustomEntry(const std::string& entry);

@@ -78,7 +78,7 @@ void CDirTreeView::newShortcut() {
 void CDirTreeView::redirect() {
   TreeNode* node = targetNode();
   if (!node || tree_.kind(*node) != library::kKindShortcut) return;
-  const ShortcutEntry* entry = tree_.registryEntry(*node);
+  const dwg::ShortcutEntry* entry = tree_.registryEntry(*node);
   if (!entry) return library::internalError(__LINE__, kSourceName);
   RedirectDialog dialog(this);
   dialog.setValues(entry->alias, entry->targetPath, !(entry->flags & 0x800));

@@ -56,7 +56,7 @@ class RenameDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-CDirTreeView::CDirTreeView(LibraryRegistry& registry, const library::TreeEnvironment& env,
+CDirTreeView::CDirTreeView(dwg::LibraryRegistry& registry, const library::TreeEnvironment& env,
                            library::WorkerControl& worker, QWidget* parent)
     : QTreeWidget(parent),
       tree_(env, registry, settingsStore().defaultLibraryFolder()),

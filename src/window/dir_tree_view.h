@@ -18,7 +18,9 @@
 #include "library/library_tree.h"
 #include "window/worker_control.h"
 
+namespace dwg {
 class LibraryRegistry;
+}  // namespace dwg
 class QMenu;
 
 class CDirTreeView : public QTreeWidget {
@@ -27,7 +29,7 @@ class CDirTreeView : public QTreeWidget {
  public:
   static constexpr int kSelectionTimerMs = 100;  // timer id 2000 of the original window
 
-  CDirTreeView(LibraryRegistry& registry, const library::TreeEnvironment& env,
+  CDirTreeView(dwg::LibraryRegistry& registry, const library::TreeEnvironment& env,
                library::WorkerControl& worker, QWidget* parent = nullptr);
   ~CDirTreeView() override;
 

@@ -31,7 +31,7 @@ QIcon iconForExtension(const std::string& name) {
 
 ItemListModel::ItemListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ItemListModel::setItems(std::vector<DrawingItem> items, const QIcon& drawingIcon,
+void ItemListModel::setItems(std::vector<dwg::DrawingItem> items, const QIcon& drawingIcon,
                              bool iconsByExtension, const QImage& placeholder) {
   beginResetModel();
   rows_.clear();
@@ -97,8 +97,8 @@ Qt::ItemFlags ItemListModel::flags(const QModelIndex& index) const {
   return f;
 }
 
-std::vector<DrawingItem> ItemListModel::items() const {
-  std::vector<DrawingItem> out;
+std::vector<dwg::DrawingItem> ItemListModel::items() const {
+  std::vector<dwg::DrawingItem> out;
   out.reserve(rows_.size());
   for (const auto& r : rows_) out.push_back(r.item);
   return out;

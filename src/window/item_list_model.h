@@ -29,7 +29,7 @@ class ItemListModel : public QAbstractTableModel {
   static constexpr int kThumbnailRole = Qt::UserRole + 2;
 
   struct Row {
-    DrawingItem item;
+    dwg::DrawingItem item;
     std::array<std::string, kColumns> cells;
     QIcon smallIcon;
     QImage thumbnail;
@@ -38,7 +38,7 @@ class ItemListModel : public QAbstractTableModel {
   explicit ItemListModel(QObject* parent = nullptr);
 
   // Replaces every row; the texts of columns 1 to 3 come from the records.
-  void setItems(std::vector<DrawingItem> items, const QIcon& drawingIcon, bool iconsByExtension,
+  void setItems(std::vector<dwg::DrawingItem> items, const QIcon& drawingIcon, bool iconsByExtension,
                 const QImage& placeholder);
   void clear();
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -48,8 +48,8 @@ class ItemListModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   const Row& row(int r) const { return rows_[static_cast<std::size_t>(r)]; }
-  DrawingItem& item(int r) { return rows_[static_cast<std::size_t>(r)].item; }
-  std::vector<DrawingItem> items() const;
+  dwg::DrawingItem& item(int r) { return rows_[static_cast<std::size_t>(r)].item; }
+  std::vector<dwg::DrawingItem> items() const;
   int rowOfSequence(std::uint16_t sequence) const;
   void setHeaderTexts(std::array<std::string, kColumns> texts);
 

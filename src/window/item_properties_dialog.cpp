@@ -26,7 +26,7 @@ QString caption(Caption id) { return qs(settingsStore().loadString(id)); }
 
 }  // namespace
 
-ItemPropertiesDialog::ItemPropertiesDialog(const DrawingItem& item, const std::string& path, bool inPackage,
+ItemPropertiesDialog::ItemPropertiesDialog(const dwg::DrawingItem& item, const std::string& path, bool inPackage,
                                            QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(caption(kSheetTitle));
@@ -64,7 +64,7 @@ ItemPropertiesDialog::ItemPropertiesDialog(const DrawingItem& item, const std::s
 }
 
 std::string ItemPropertiesDialog::summaryTip(const std::filesystem::path& path) {
-  DrawingSummary s;
+  dwg::DrawingSummary s;
   if (!s.load(path, true)) return {};
   return "标题: " + s.title() + "\n主题: " + s.subject() + "\n作者: " + s.author() + "\n关键字: " + s.keywords() +
          "\n最后保存者: " + s.lastSavedBy() + "\n版本: " + s.revisionNumber();

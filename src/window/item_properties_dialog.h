@@ -13,7 +13,7 @@
 class ItemPropertiesDialog : public QDialog {
  public:
   // `path` is the drawing's file, or a package member path when `inPackage`.
-  ItemPropertiesDialog(const DrawingItem& item, const std::string& path, bool inPackage, QWidget* parent = nullptr);
+  ItemPropertiesDialog(const dwg::DrawingItem& item, const std::string& path, bool inPackage, QWidget* parent = nullptr);
 
   // "标题", "主题", "作者", "关键字", "最后保存者", "版本" of the drawing's summary, one a
   // line; empty when the file is no drawing.

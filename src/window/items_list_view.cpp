@@ -57,7 +57,7 @@ class BlockNameDelegate : public QStyledItemDelegate {
     if (edit) {
       connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         QString t = text;
-        while (!t.isEmpty() && library::ansiLength(t.toStdString()) > DrawingItem::kMaxBlockNameBytes) t.chop(1);
+        while (!t.isEmpty() && library::ansiLength(t.toStdString()) > dwg::DrawingItem::kMaxBlockNameBytes) t.chop(1);
         if (t != text) edit->setText(t);
       });
     }
@@ -148,8 +148,8 @@ QImage CItemsListView::placeholderImage() const {
   return image;
 }
 
-std::vector<DrawingItem> CItemsListView::listItems(const std::string& path, bool& inPackage) {
-  std::vector<DrawingItem> items;
+std::vector<dwg::DrawingItem> CItemsListView::listItems(const std::string& path, bool& inPackage) {
+  std::vector<dwg::DrawingItem> items;
   const std::string pattern = filter_ == 0 ? "*.*" : "*.dwg";
   inPackage = false;
   if (auto member = parseMemberPath(path)) {
@@ -167,10 +167,10 @@ std::vector<DrawingItem> CItemsListView::listItems(const std::string& path, bool
     }
     return items;
   }
-  ListOptions options;
+  dwg::ListOptions options;
   options.pattern = pattern;
   options.includeHidden = (settingsStore().optionBits() & 0x1) != 0;
-  listFolder(fs::path(path), items, options);
+  dwg::listFolder(fs::path(path), items, options);
   return items;
 }
 
@@ -183,7 +183,7 @@ void CItemsListView::showFolder(const std::string& fileSystemPath) {
     emit statusText(qs(settingsStore().loadString(strid::kReady)));
     return;
   }
-  std::vector<DrawingItem> items = listItems(folder_, inPackage_);
+  std::vector<dwg::DrawingItem> items = listItems(folder_, inPackage_);
   if (items.empty()) {
     emit statusText(qs(settingsStore().loadString(strid::kReady)));
     return;
@@ -273,7 +273,7 @@ void CItemsListView::selectionChanged() {
   const auto rows = selectedRows();
   std::string release, name;
   if (rows.size() == 1) {
-    const DrawingItem& it = model().row(rows.front()).item;
+    const dwg::DrawingItem& it = model().row(rows.front()).item;
     release = std::string(dwg::releaseName(it.version));
     name = model().row(rows.front()).cells[0];
   }
@@ -317,8 +317,8 @@ bool CItemsListView::finishRename(int row, const std::string& name) {
   if (inPackage_) {
     written = renameInPackage(row, name);
   } else {
-    const auto status = renameBlock(fs::path(fullPath(row)), name, /*keepFileTimes=*/true);
-    written = status == HeaderWriteStatus::Written || status == HeaderWriteStatus::NoEntry;
+    const auto status = dwg::renameBlock(fs::path(fullPath(row)), name, /*keepFileTimes=*/true);
+    written = status == dwg::HeaderWriteStatus::Written || status == dwg::HeaderWriteStatus::NoEntry;
   }
   if (!written) {
     library::internalError(__LINE__, kSourceName);
@@ -333,7 +333,7 @@ bool CItemsListView::finishRename(int row, const std::string& name) {
 bool CItemsListView::renameInPackage(int row, const std::string& name) {
   const auto member = parseMemberPath(fullPath(row));
   if (!member) return false;
-  const DrawingItem& it = model().row(row).item;
+  const dwg::DrawingItem& it = model().row(row).item;
   const std::string password = it.packagePassword.empty() ? pkg::sharedPassword() : it.packagePassword;
   return pkg::rewriteMemberBlockName(fs::path(member->archive), member->entry, name, password) ==
          pkg::MemberRewriteStatus::Rewritten;
@@ -385,7 +385,7 @@ void CItemsListView::showProperties() {
 void CItemsListView::showDesignSummary() {
   auto rows = selectedRows();
   if (rows.empty()) return;
-  DrawingSummary summary;
+  dwg::DrawingSummary summary;
   if (!DesignSummaryDialog::loadSummary(fullPath(rows.front()), summary)) return;
   DesignSummaryDialog dialog(summary, QString::fromStdString(settingsStore().loadString(strid::kDesignSummaryTitle)), this);
   dialog.exec();
@@ -397,7 +397,7 @@ void CItemsListView::clearSummary() {
   if (library::showMessage(strid::kClearQuestion, os::Icon::Question, os::Buttons::YesNo) == os::Answer::No) return;
   for (int r : rows) {
     if (inPackage_) continue;  // package entries are rewritten only by rename
-    clearDesignSummary(fs::path(fullPath(r)), /*keepFileTimes=*/true);
+    dwg::clearDesignSummary(fs::path(fullPath(r)), /*keepFileTimes=*/true);
   }
 }
 
@@ -417,7 +417,7 @@ void CItemsListView::handOver(int commandId) {
   if (inPackage_) {
     // The host reads plain files: the member goes to the extraction folder first.
     const auto member = parseMemberPath(target);
-    const DrawingItem& it = model().row(row).item;
+    const dwg::DrawingItem& it = model().row(row).item;
     const std::string password = it.packagePassword.empty() ? pkg::sharedPassword() : it.packagePassword;
     if (member) extracted = pkg::extractMemberToTemp(buildMemberPath(member->archive, member->entry, password),
                                                      requests_->extractionFolder(), os::prompter());
@@ -427,7 +427,7 @@ void CItemsListView::handOver(int commandId) {
     }
     target = extracted->string();
   }
-  DrawingFileReader reader;
+  dwg::DrawingFileReader reader;
   const std::int16_t version = reader.open(fs::path(target));
   reader.close();
   if (version == 0 || version > kNewestReadableVersion) {

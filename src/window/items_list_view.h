@@ -105,7 +105,7 @@ class CItemsListView : public CSortListView {
     CItemsListView& list_;
   };
 
-  std::vector<DrawingItem> listItems(const std::string& path, bool& inPackage);
+  std::vector<dwg::DrawingItem> listItems(const std::string& path, bool& inPackage);
   void startThumbnails();
   QImage placeholderImage() const;
   QSize thumbnailSize() const;

@@ -12,8 +12,8 @@ class CZIRUdaDoc {
   // Writes the registry back when it was modified. False when the file could not be written.
   bool close();
 
-  LibraryRegistry& registry() { return registry_; }
+  dwg::LibraryRegistry& registry() { return registry_; }
 
  private:
-  LibraryRegistry registry_;
+  dwg::LibraryRegistry registry_;
 };

@@ -87,7 +87,7 @@ TEST_F(DrawingFileTest, SummaryRecordIsWhatTheLibraryReads) {
   int cookies = 0;
   for (auto at = bytes.find("DWGPROPS COOKIE"); at != std::string::npos; at = bytes.find("DWGPROPS COOKIE", at + 1)) ++cookies;
   EXPECT_EQ(cookies, 1);
-  DrawingSummary s;
+  dwg::DrawingSummary s;
   ASSERT_TRUE(s.load(path));
   EXPECT_EQ(s.title(), "门 Door");
   EXPECT_EQ(s.subject(), "Subject");
@@ -103,10 +103,10 @@ TEST_F(DrawingFileTest, SummaryRecordIsWhatTheLibraryReads) {
 TEST_F(DrawingFileTest, LibraryReaderListsVersionPreviewAndHeaderData) {
   auto path = save("door.dwg");
   {
-    DrawingFileReader reader;
+    dwg::DrawingFileReader reader;
     ASSERT_EQ(reader.open(path), 1014);
     EXPECT_EQ(reader.releaseName(), "R14");
-    EXPECT_EQ(reader.previewStatus(), PreviewStatus::Present);
+    EXPECT_EQ(reader.previewStatus(), dwg::PreviewStatus::Present);
     QImage preview = reader.previewBitmap();
     ASSERT_FALSE(preview.isNull());
     EXPECT_EQ(preview.width(), cadhost::kPreviewWidth);
@@ -122,14 +122,14 @@ TEST_F(DrawingFileTest, LibraryReaderListsVersionPreviewAndHeaderData) {
   std::string record("Pump\0" "1.5\0" "2\0" "3\0" "note", 17);
   record.resize(20, '\0');
   {
-    DrawingFileReader writer;
-    ASSERT_EQ(writer.open(path, OpenMode::ReadWrite), 1014);
-    ASSERT_EQ(writer.writeHeaderData(record), HeaderWriteStatus::Written);
+    dwg::DrawingFileReader writer;
+    ASSERT_EQ(writer.open(path, dwg::OpenMode::ReadWrite), 1014);
+    ASSERT_EQ(writer.writeHeaderData(record), dwg::HeaderWriteStatus::Written);
   }
   AcDbDatabase back(false);
   ASSERT_EQ(back.readDwgFile(path.c_str()), Acad::eOk);
   ASSERT_EQ(back.saveAs((dir_ / "again.dwg").c_str()), Acad::eOk);
-  DrawingFileReader again;
+  dwg::DrawingFileReader again;
   ASSERT_EQ(again.open(dir_ / "again.dwg"), 1014);
   std::string padded = record;
   padded.resize(80, '\0');
@@ -138,10 +138,10 @@ TEST_F(DrawingFileTest, LibraryReaderListsVersionPreviewAndHeaderData) {
 
 TEST_F(DrawingFileTest, R12DrawingHasNoPreviewAndReadsBack) {
   auto path = save("old.dwg", AcDb::kDHL_1009);
-  DrawingFileReader reader;
+  dwg::DrawingFileReader reader;
   ASSERT_EQ(reader.open(path), 1009);
   EXPECT_EQ(reader.releaseName(), "R12");
-  EXPECT_EQ(reader.previewStatus(), PreviewStatus::Absent);
+  EXPECT_EQ(reader.previewStatus(), dwg::PreviewStatus::Absent);
   EXPECT_TRUE(reader.readHeaderData().empty());
   AcDbDatabase back(false);
   ASSERT_EQ(back.readDwgFile(path.c_str()), Acad::eOk);

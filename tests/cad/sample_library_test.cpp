@@ -23,10 +23,10 @@ TEST(SampleLibraryTest, HasFoldersOfDrawingsWithPreviewsRecordsAndSummaries) {
   for (const auto& e : std::filesystem::recursive_directory_iterator(kLib)) {
     if (e.path().extension() != ".dwg") continue;
     ++drawings;
-    DrawingFileReader reader;
+    dwg::DrawingFileReader reader;
     ASSERT_GT(reader.open(e.path()), 0) << e.path();
-    withPreview += reader.previewStatus() == PreviewStatus::Present;
-    DrawingSummary s;
+    withPreview += reader.previewStatus() == dwg::PreviewStatus::Present;
+    dwg::DrawingSummary s;
     ASSERT_TRUE(s.load(e.path()));
     withSummary += !s.title().empty();
   }
@@ -40,32 +40,32 @@ TEST(SampleLibraryTest, HasFoldersOfDrawingsWithPreviewsRecordsAndSummaries) {
 TEST(SampleLibraryTest, SpecialPartsAreWhatTheyClaim) {
   if (!std::filesystem::exists(kLib)) GTEST_SKIP() << "the sample library is not built";
   {
-    DrawingFileReader r12;
+    dwg::DrawingFileReader r12;
     ASSERT_EQ(r12.open(kLib / "Old" / "Title-R12.dwg"), 1009);
-    EXPECT_EQ(r12.previewStatus(), PreviewStatus::Absent);
+    EXPECT_EQ(r12.previewStatus(), dwg::PreviewStatus::Absent);
   }
   {
-    DrawingFileReader slideOnly;
+    dwg::DrawingFileReader slideOnly;
     ASSERT_EQ(slideOnly.open(kLib / "Old" / "Legend.dwg"), 1014);
-    EXPECT_EQ(slideOnly.previewStatus(), PreviewStatus::Absent);
+    EXPECT_EQ(slideOnly.previewStatus(), dwg::PreviewStatus::Absent);
     QImage image(150, 150, QImage::Format_RGB32);
     image.fill(Qt::black);
-    ASSERT_TRUE(drawSlide(kLib / "Old" / "Legend.sld", image));
+    ASSERT_TRUE(dwg::drawSlide(kLib / "Old" / "Legend.sld", image));
     int lit = 0;
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) lit += (image.pixel(x, y) & 0xFFFFFF) != 0;
     EXPECT_GT(lit, 100);
   }
   {
-    DrawingFileReader washer;
+    dwg::DrawingFileReader washer;
     ASSERT_EQ(washer.open(kLib / "Fasteners" / "WASHER.dwg"), 1014);
     EXPECT_EQ(blockName(washer.readHeaderData()), "WASHER");
   }
   {
-    DrawingFileReader door;
+    dwg::DrawingFileReader door;
     ASSERT_EQ(door.open(kLib / "门窗" / "单开门.dwg"), 1014);
     EXPECT_EQ(blockName(door.readHeaderData()), "单开门 M0921");
-    DrawingSummary s;
+    dwg::DrawingSummary s;
     ASSERT_TRUE(s.load(kLib / "门窗" / "单开门.dwg"));
     EXPECT_EQ(s.title(), "单开门");
     EXPECT_EQ(s.customProperties(), (std::vector<std::string>{"规格=900x2100", "Material=Wood"}));

@@ -46,7 +46,7 @@ TEST_F(CorpusTest, EveryDrawingGivesItsVersionPreviewAndSummary) {
   for (const CorpusCase& c : kCases) {
     SCOPED_TRACE(c.file);
     os::ScriptedPrompter prompter;
-    DrawingFileReader reader{DrawingMessages(prompter)};
+    dwg::DrawingFileReader reader{dwg::DrawingMessages(prompter)};
     ASSERT_EQ(reader.open(kCorpus / c.file), c.version);
     EXPECT_EQ(reader.releaseName(), c.release);
     const QImage image = reader.previewBitmap();
@@ -64,38 +64,38 @@ TEST_F(CorpusTest, EveryDrawingGivesItsVersionPreviewAndSummary) {
     } else {
       EXPECT_TRUE(header.empty());
     }
-    DrawingSummary summary;
+    dwg::DrawingSummary summary;
     ASSERT_TRUE(summary.load(kCorpus / c.file, true));
     EXPECT_EQ(summary.lastSavedBy(), c.lastSavedBy);
   }
 }
 
 TEST_F(CorpusTest, R14PreviewIsAn8BitBitmap) {
-  DrawingFileReader reader(DrawingMessages::silent());
+  dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
   ASSERT_EQ(reader.open(kCorpus / "example_r14.dwg"), 1014);
   const std::string dib = reader.previewBitmapBytes();
   ASSERT_GE(dib.size(), 40u);
   EXPECT_EQ(static_cast<unsigned char>(dib[14]), 8);  // bit count
-  const std::vector<PreviewEntry> entries = reader.previewDirectory();
+  const std::vector<dwg::PreviewEntry> entries = reader.previewDirectory();
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].code, PreviewEntry::kHeaderData);
+  EXPECT_EQ(entries[0].code, dwg::PreviewEntry::kHeaderData);
   EXPECT_EQ(entries[0].size, 80u);
 }
 
 TEST_F(CorpusTest, R2000SummaryIsFoundThroughLocatorRecord5) {
-  FileSource file;
-  ASSERT_TRUE(file.open(kCorpus / "example_2000.dwg", OpenMode::ReadShared));
-  EXPECT_NE(SummaryScanner::startOffset(file), SummaryScanner::kDefaultStart);
-  SummaryScanner scanner;
+  dwg::FileSource file;
+  ASSERT_TRUE(file.open(kCorpus / "example_2000.dwg", dwg::OpenMode::ReadShared));
+  EXPECT_NE(dwg::SummaryScanner::startOffset(file), dwg::SummaryScanner::kDefaultStart);
+  dwg::SummaryScanner scanner;
   ASSERT_TRUE(scanner.read(file));
-  EXPECT_EQ(scanner.slot(SummaryScanner::kLastSavedBy), "rurban");
+  EXPECT_EQ(scanner.slot(dwg::SummaryScanner::kLastSavedBy), "rurban");
 }
 
 TEST_F(CorpusTest, FolderListingMatchesTheProbe) {
-  std::vector<DrawingItem> items;
-  ASSERT_EQ(listFolder(kCorpus, items), std::size(kCases));
+  std::vector<dwg::DrawingItem> items;
+  ASSERT_EQ(dwg::listFolder(kCorpus, items), std::size(kCases));
   for (const CorpusCase& c : kCases) {
-    const auto it = std::find_if(items.begin(), items.end(), [&](const DrawingItem& i) { return i.fileName == c.file; });
+    const auto it = std::find_if(items.begin(), items.end(), [&](const dwg::DrawingItem& i) { return i.fileName == c.file; });
     ASSERT_NE(it, items.end()) << c.file;
     EXPECT_EQ(it->version, c.version) << c.file;
     EXPECT_EQ(it->fileSize, std::filesystem::file_size(kCorpus / c.file)) << c.file;

@@ -58,7 +58,7 @@ TEST(DibImage, EveryBitCountKeepsThePixels) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const QImage image = decodeDib(c.bitmap);
+    const QImage image = dwg::decodeDib(c.bitmap);
     ASSERT_EQ(image.size(), c.size);
     for (const auto& [x, y, colour] : c.pixels) EXPECT_EQ(image.pixel(x, y), colour) << x << "," << y;
   }
@@ -81,11 +81,11 @@ TEST(DibImage, AbsurdHeadersGiveNoImage) {
       {"run-length compression", dib(1, 1, 8, 1, 2, kRedBlue, row)},
       {"masks with 24 bits", dib(1, 1, 24, 3, 0, u32(1) + u32(2) + u32(4), row)},
   };
-  for (const auto& [name, bitmap] : cases) EXPECT_TRUE(decodeDib(bitmap).isNull()) << name;
+  for (const auto& [name, bitmap] : cases) EXPECT_TRUE(dwg::decodeDib(bitmap).isNull()) << name;
 }
 
 TEST(DibImage, PixelOffsetFollowsColourCountAndMasks) {
-  DibHeader h;
+  dwg::DibHeader h;
   h.bitCount = 8;
   EXPECT_EQ(dibPixelOffset(h), 40u + 256 * 4);
   h.colorsUsed = 3;

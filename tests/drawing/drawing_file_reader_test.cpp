@@ -37,13 +37,13 @@ class ReaderTest : public ::testing::Test {
  protected:
   os::ScriptedPrompter prompter;
   dvtest::TempDir dir;
-  DrawingFileReader reader{DrawingMessages(prompter)};
+  dwg::DrawingFileReader reader{dwg::DrawingMessages(prompter)};
 };
 
 TEST_F(ReaderTest, R13HasNoPreviewNoHeaderDataAndShowsNoMessage) {
   const auto path = dir.write("r13.dwg", drawingWith("AC1012", {{1, dvtest::record({"Pump"})}, {2, dvtest::tinyBitmap()}}).build());
   ASSERT_EQ(reader.open(path), 1012);
-  EXPECT_EQ(reader.previewStatus(), PreviewStatus::Absent);
+  EXPECT_EQ(reader.previewStatus(), dwg::PreviewStatus::Absent);
   EXPECT_FALSE(reader.hasPreview());
   EXPECT_TRUE(reader.readHeaderData().empty());
   EXPECT_TRUE(reader.previewBitmap().isNull());
@@ -137,8 +137,8 @@ TEST_F(ReaderTest, HeaderDataWriteKeepsTheEntryLength) {
   for (const auto& c : cases) {
     const auto path = dir.write("w.dwg", fixture.build());
     const std::string before = readAll(path);
-    ASSERT_EQ(reader.open(path, OpenMode::ReadWrite), 1015);
-    EXPECT_EQ(reader.writeHeaderData(c.text), HeaderWriteStatus::Written);
+    ASSERT_EQ(reader.open(path, dwg::OpenMode::ReadWrite), 1015);
+    EXPECT_EQ(reader.writeHeaderData(c.text), dwg::HeaderWriteStatus::Written);
     EXPECT_EQ(reader.readHeaderData(), c.expected);
     reader.close();
     const std::string after = readAll(path);
@@ -153,8 +153,8 @@ TEST_F(ReaderTest, HeaderDataWriteKeepsTheEntryLength) {
 TEST_F(ReaderTest, HeaderDataWriteWithoutEntryWritesNothing) {
   const auto path = dir.write("none.dwg", drawingWith("AC1015", {{2, dvtest::tinyBitmap()}}).build());
   const std::string before = readAll(path);
-  ASSERT_EQ(reader.open(path, OpenMode::ReadWrite), 1015);
-  EXPECT_EQ(reader.writeHeaderData("Valve"), HeaderWriteStatus::NoEntry);
+  ASSERT_EQ(reader.open(path, dwg::OpenMode::ReadWrite), 1015);
+  EXPECT_EQ(reader.writeHeaderData("Valve"), dwg::HeaderWriteStatus::NoEntry);
   reader.close();
   EXPECT_EQ(readAll(path), before);
 }
@@ -164,10 +164,10 @@ TEST_F(ReaderTest, HeaderDataEntryPastTheEndIsNeitherGrownNorWritten) {
   fixture.entries[0].sizeOverride = 100000;
   const auto path = dir.write("long.dwg", fixture.build());
   const std::string before = readAll(path);
-  ASSERT_EQ(reader.open(path, OpenMode::ReadWrite), 1015);
+  ASSERT_EQ(reader.open(path, dwg::OpenMode::ReadWrite), 1015);
   // Reading gives what the file holds; writing would grow the file and is refused.
   EXPECT_EQ(reader.readHeaderData().substr(0, 80), dvtest::record({"Pump"}));
-  EXPECT_EQ(reader.writeHeaderData("Valve"), HeaderWriteStatus::Failed);
+  EXPECT_EQ(reader.writeHeaderData("Valve"), dwg::HeaderWriteStatus::Failed);
   reader.close();
   EXPECT_EQ(readAll(path), before);
 }
@@ -175,10 +175,10 @@ TEST_F(ReaderTest, HeaderDataEntryPastTheEndIsNeitherGrownNorWritten) {
 TEST_F(ReaderTest, HeaderDataWriteNeedsAWritableFile) {
   const std::string bytes = drawingWith("AC1015", {{1, dvtest::record({"Pump"})}}).build();
   reader.openMemory(bytes);
-  EXPECT_EQ(reader.writeHeaderData("Valve"), HeaderWriteStatus::NotSupported);
+  EXPECT_EQ(reader.writeHeaderData("Valve"), dwg::HeaderWriteStatus::NotSupported);
   const auto path = dir.write("ro.dwg", bytes);
-  ASSERT_EQ(reader.open(path, OpenMode::ReadShared), 1015);
-  EXPECT_EQ(reader.writeHeaderData("Valve"), HeaderWriteStatus::Failed);
+  ASSERT_EQ(reader.open(path, dwg::OpenMode::ReadShared), 1015);
+  EXPECT_EQ(reader.writeHeaderData("Valve"), dwg::HeaderWriteStatus::Failed);
   reader.close();
   EXPECT_EQ(readAll(path), bytes);
 }
@@ -187,8 +187,8 @@ TEST_F(ReaderTest, HeaderDataWriteCanKeepFileTimes) {
   const auto path = dir.write("t.dwg", drawingWith("AC1015", {{1, dvtest::record({"Pump"})}}).build());
   const timespec old[2] = {{1000000000, 0}, {1100000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
-  ASSERT_EQ(reader.open(path, OpenMode::ReadWrite), 1015);
-  ASSERT_EQ(reader.writeHeaderData("Valve", true), HeaderWriteStatus::Written);
+  ASSERT_EQ(reader.open(path, dwg::OpenMode::ReadWrite), 1015);
+  ASSERT_EQ(reader.writeHeaderData("Valve", true), dwg::HeaderWriteStatus::Written);
   reader.close();
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -263,12 +263,12 @@ TEST(ReaderSlideName, DwgExtensionBecomesSld) {
   const std::pair<const char*, const char*> cases[] = {
       {"/lib/door.dwg", "/lib/door.sld"}, {"/lib/DOOR.DWG", "/lib/DOOR.sld"}, {"a.Dwg", "a.sld"},
       {"/lib/door.dxf", ""}, {"dwg", ""}, {"", ""}, {"/lib/x.dwg.bak", ""}};
-  for (const auto& [path, slide] : cases) EXPECT_EQ(DrawingFileReader::slideName(path), slide) << path;
+  for (const auto& [path, slide] : cases) EXPECT_EQ(dwg::DrawingFileReader::slideName(path), slide) << path;
 }
 
 TEST(ReaderOpen, DirectoriesAndMissingFilesAreNoDrawings) {
   dvtest::TempDir dir;
-  DrawingFileReader reader(DrawingMessages::silent());
+  dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
   EXPECT_EQ(reader.open(dir.path()), 0);
   EXPECT_NE(reader.openError(), 0);
   EXPECT_EQ(reader.open(dir / "missing.dwg"), 0);

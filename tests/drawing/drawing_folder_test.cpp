@@ -33,8 +33,8 @@ TEST_F(FolderTest, ListsDrawingsSortedWithNamesFromTheirRecords) {
   dir.write(".hidden.dwg", drawing("AC1015", std::string(80, '\0')));
   std::filesystem::create_directory(dir / "folder.dwg");
 
-  std::vector<DrawingItem> items(1);  // one record already in the list
-  ASSERT_EQ(listFolder(dir.path(), items), 5u);
+  std::vector<dwg::DrawingItem> items(1);  // one record already in the list
+  ASSERT_EQ(dwg::listFolder(dir.path(), items), 5u);
   ASSERT_EQ(items.size(), 6u);
   const struct {
     const char* file;
@@ -48,7 +48,7 @@ TEST_F(FolderTest, ListsDrawingsSortedWithNamesFromTheirRecords) {
       {"e_long_name_of_more_than_twenty.dwg", "e_long_name_of_more_", 1015},
   };
   for (std::size_t i = 0; i < 5; ++i) {
-    const DrawingItem& item = items[i + 1];
+    const dwg::DrawingItem& item = items[i + 1];
     SCOPED_TRACE(item.fileName);
     EXPECT_EQ(item.sequence, i + 2);
     EXPECT_EQ(item.fileName, expected[i].file);
@@ -64,48 +64,48 @@ TEST_F(FolderTest, HiddenFilesAndOtherPatterns) {
   dir.write(".hidden.dwg", drawing("AC1015", std::string(80, '\0')));
   dir.write("shown.dwg", drawing("AC1015", std::string(80, '\0')));
   dir.write("slide.sld", "AutoCAD Slide");
-  std::vector<DrawingItem> items;
-  EXPECT_EQ(listFolder(dir.path(), items, {"*.dwg", true}), 2u);
+  std::vector<dwg::DrawingItem> items;
+  EXPECT_EQ(dwg::listFolder(dir.path(), items, {"*.dwg", true}), 2u);
   items.clear();
-  EXPECT_EQ(listFolder(dir.path(), items, {"*.SLD", false}), 1u);
+  EXPECT_EQ(dwg::listFolder(dir.path(), items, {"*.SLD", false}), 1u);
   EXPECT_EQ(items[0].version, 0);
   items.clear();
-  EXPECT_EQ(listFolder(dir / "missing", items), 0u);
-  EXPECT_EQ(listFolder("", items), 0u);
+  EXPECT_EQ(dwg::listFolder(dir / "missing", items), 0u);
+  EXPECT_EQ(dwg::listFolder("", items), 0u);
 }
 
 TEST_F(FolderTest, UnreadableFileKeepsItsRecord) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const auto path = dir.write("locked.dwg", drawing("AC1015", dvtest::record({"Inner"})));
   ::chmod(path.c_str(), 0);
-  std::vector<DrawingItem> items;
-  ASSERT_EQ(listFolder(dir.path(), items), 1u);
+  std::vector<dwg::DrawingItem> items;
+  ASSERT_EQ(dwg::listFolder(dir.path(), items), 1u);
   EXPECT_EQ(items[0].blockName, "locked");
   EXPECT_EQ(items[0].version, 0);
 }
 
 TEST_F(FolderTest, RefreshAndReloadRecord) {
   const auto path = dir.write("pump.dwg", drawing("AC1015", dvtest::record({"Pump"})));
-  DrawingItem item;
-  ASSERT_TRUE(refreshRecord(item, path));
+  dwg::DrawingItem item;
+  ASSERT_TRUE(dwg::refreshRecord(item, path));
   EXPECT_EQ(item.fileName, "pump.dwg");
   EXPECT_EQ(item.blockName, "Pump");
   EXPECT_EQ(item.version, 1015);
   EXPECT_EQ(item.fileSize, std::filesystem::file_size(path));
 
   dir.write("pump.dwg", drawing("AC1014", dvtest::record({"Pump2"})));
-  ASSERT_TRUE(loadRecordDetails(path, item));
+  ASSERT_TRUE(dwg::loadRecordDetails(path, item));
   EXPECT_EQ(item.blockName, "Pump2");
   EXPECT_EQ(item.version, 1014);
-  EXPECT_FALSE(refreshRecord(item, dir / "gone.dwg"));
-  EXPECT_FALSE(loadRecordDetails(dir / "gone.dwg", item));
+  EXPECT_FALSE(dwg::refreshRecord(item, dir / "gone.dwg"));
+  EXPECT_FALSE(dwg::loadRecordDetails(dir / "gone.dwg", item));
 }
 
 TEST_F(FolderTest, ClearDesignSummaryKeepsOnlyTheName) {
   const auto path = dir.write("pump.dwg", drawing("AC1015", dvtest::record({"Pump", "1.5", "2", "3", "note"})));
-  ASSERT_EQ(clearDesignSummary(path), HeaderWriteStatus::Written);
-  DrawingItem item;
-  ASSERT_TRUE(loadRecordDetails(path, item));
+  ASSERT_EQ(dwg::clearDesignSummary(path), dwg::HeaderWriteStatus::Written);
+  dwg::DrawingItem item;
+  ASSERT_TRUE(dwg::loadRecordDetails(path, item));
   EXPECT_EQ(item.headerData, "Pump" + std::string(76, '\0'));
 }
 
@@ -113,26 +113,26 @@ TEST_F(FolderTest, RenameBlockWritesTheRecordKeepingItsFields) {
   const auto path = dir.write("pump.dwg", drawing("AC1015", dvtest::record({"Pump", "1.5", "2", "3", "note"})));
   const timespec old[2] = {{1000000000, 0}, {1100000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
-  ASSERT_EQ(renameBlock(path, "Valve", true), HeaderWriteStatus::Written);
-  DrawingItem item;
-  ASSERT_TRUE(loadRecordDetails(path, item));
+  ASSERT_EQ(dwg::renameBlock(path, "Valve", true), dwg::HeaderWriteStatus::Written);
+  dwg::DrawingItem item;
+  ASSERT_TRUE(dwg::loadRecordDetails(path, item));
   EXPECT_EQ(item.headerData, dvtest::record({"Valve", "1.5", "2", "3", "note"}));
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mtim.tv_sec, 1100000000);
-  EXPECT_EQ(renameBlock(path, std::string(90, 'n')), HeaderWriteStatus::NotSupported);
+  EXPECT_EQ(dwg::renameBlock(path, std::string(90, 'n')), dwg::HeaderWriteStatus::NotSupported);
   const auto r12 = dir.write("old.dwg", "AC1009" + std::string(100, '\0'));
-  EXPECT_EQ(renameBlock(r12, "X"), HeaderWriteStatus::NotSupported);
-  EXPECT_EQ(renameBlock(dir / "gone.dwg", "X"), HeaderWriteStatus::Failed);
+  EXPECT_EQ(dwg::renameBlock(r12, "X"), dwg::HeaderWriteStatus::NotSupported);
+  EXPECT_EQ(dwg::renameBlock(dir / "gone.dwg", "X"), dwg::HeaderWriteStatus::Failed);
 }
 
 TEST(DrawingDetails, PackageEntryInMemoryTakesNameAndVersion) {
   const std::string bytes = drawing("AC1015", dvtest::record({"InZip"}));
-  DrawingFileReader reader(DrawingMessages::silent());
-  DrawingItem item;
+  dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
+  dwg::DrawingItem item;
   item.setBlockName("entry");
   reader.openMemory(bytes);
-  applyDrawingDetails(reader, item);
+  dwg::applyDrawingDetails(reader, item);
   reader.detach();
   EXPECT_EQ(item.blockName, "InZip");
   EXPECT_EQ(item.version, 1015);

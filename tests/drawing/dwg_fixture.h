@@ -29,12 +29,12 @@ struct DwgFixture {
   std::string build() const {
     std::string head = stamp;
     head.resize(13, '\0');
-    LeWriter w;
+    os::LeWriter w;
     w.writeBytes(head);
     w.writeU32(addressOverride >= 0 ? static_cast<std::uint32_t>(addressOverride) : directoryAt);
     std::string out = w.bytes();
     out.resize(directoryAt, '\0');
-    LeWriter dir;
+    os::LeWriter dir;
     dir.writeBytes(std::string(16, '\x1f'));  // sentinel
     dir.writeU32(0);                          // overall size, not read
     dir.writeBytes(std::string(1, static_cast<char>(countOverride != -1000 ? countOverride : static_cast<int>(entries.size()))));
@@ -55,7 +55,7 @@ struct DwgFixture {
 // A bottom-up BITMAPINFOHEADER-led bitmap: the header, `table` (colours or masks) and `rows`.
 inline std::string dib(std::int32_t width, std::int32_t height, std::uint16_t bits, std::uint32_t compression,
                        std::uint32_t colorsUsed, const std::string& table, const std::string& rows) {
-  LeWriter w;
+  os::LeWriter w;
   w.writeU32(40);
   w.writeU32(static_cast<std::uint32_t>(width));
   w.writeU32(static_cast<std::uint32_t>(height));

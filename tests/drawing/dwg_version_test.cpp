@@ -42,7 +42,7 @@ TEST(DwgVersion, ReleaseTableCoversEveryListedNumber) {
 
 TEST(DwgVersion, FileShorterThanSixteenBytesIsNoDrawing) {
   dvtest::TempDir dir;
-  DrawingFileReader reader(DrawingMessages::silent());
+  dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
   EXPECT_EQ(reader.open(dir.write("short.dwg", "AC1015" + std::string(9, '\0'))), 0);
   EXPECT_FALSE(reader.isOpen());
   EXPECT_EQ(reader.open(dir.write("just.dwg", "AC1015" + std::string(10, '\0'))), 1015);

@@ -61,7 +61,7 @@ SampleFile sampleFile() {
   return sample;
 }
 
-std::vector<ShortcutEntry> sampleShortcuts() {
+std::vector<dwg::ShortcutEntry> sampleShortcuts() {
   return {{0, 3, "Pumps", "C:\\Lib\\Pumps", ""}, {0, 9, "电气", "D:\\图库", "note"}};
 }
 
@@ -70,8 +70,8 @@ class LibraryRegistryTest : public ::testing::Test {
   fs::path libDat() const { return dir_ / "Lib.dat"; }
 
   // A registry bound to Lib.dat in the test folder (the file need not exist).
-  LibraryRegistry boundRegistry() {
-    LibraryRegistry registry;
+  dwg::LibraryRegistry boundRegistry() {
+    dwg::LibraryRegistry registry;
     registry.load(libDat());
     return registry;
   }
@@ -80,7 +80,7 @@ class LibraryRegistryTest : public ::testing::Test {
 };
 
 TEST_F(LibraryRegistryTest, EmptyRegistryIsNinetySixExactBytes) {
-  LibraryRegistry registry = boundRegistry();
+  dwg::LibraryRegistry registry = boundRegistry();
   registry.setModified();
   ASSERT_TRUE(registry.save());
 
@@ -95,7 +95,7 @@ TEST_F(LibraryRegistryTest, EmptyRegistryIsNinetySixExactBytes) {
 }
 
 TEST_F(LibraryRegistryTest, ShortcutEntryIsWrittenWithLengthsAndNoTerminators) {
-  LibraryRegistry registry = boundRegistry();
+  dwg::LibraryRegistry registry = boundRegistry();
   ASSERT_NE(registry.addShortcut({0xFF00, 3, "Pumps", "C:\\Lib\\Pumps", ""}), nullptr);
   ASSERT_TRUE(registry.save());
 
@@ -112,16 +112,16 @@ TEST_F(LibraryRegistryTest, ShortcutEntryIsWrittenWithLengthsAndNoTerminators) {
 TEST_F(LibraryRegistryTest, ReadsHandMadeFile) {
   const SampleFile sample = sampleFile();
   dir_.write("Lib.dat", sample.bytes);
-  LibraryRegistry registry;
+  dwg::LibraryRegistry registry;
   ASSERT_TRUE(registry.load(libDat()));
   EXPECT_EQ(registry.shortcuts(), sampleShortcuts());
   EXPECT_EQ(registry.servers(),
-            (std::vector<LibraryServerEntry>{{0, 4, "\\\\srv\\Lib.000", "", "x", "fourth"}}));
+            (std::vector<dwg::LibraryServerEntry>{{0, 4, "\\\\srv\\Lib.000", "", "x", "fourth"}}));
   EXPECT_FALSE(registry.isModified());
 }
 
 TEST_F(LibraryRegistryTest, RoundTripKeepsChineseTextsAsCodePage936OnDisk) {
-  LibraryRegistry registry = boundRegistry();
+  dwg::LibraryRegistry registry = boundRegistry();
   registry.addShortcut({0, 5, "电气开关", "D:\\图库\\电气", "备注"});
   registry.addShortcut({0, 6, "", "", ""});
   registry.addServer({0, 2, "\\\\服务器\\Lib.000", "目标", "三", "四"});
@@ -132,20 +132,20 @@ TEST_F(LibraryRegistryTest, RoundTripKeepsChineseTextsAsCodePage936OnDisk) {
   EXPECT_NE(file.find(std::string("\x08\x00\xB5\xE7\xC6\xF8\xBF\xAA\xB9\xD8", 10)), std::string::npos);
   EXPECT_EQ(file.find("电"), std::string::npos);  // no UTF-8 on disk
 
-  LibraryRegistry reread;
+  dwg::LibraryRegistry reread;
   ASSERT_TRUE(reread.load(libDat()));
   EXPECT_EQ(reread.shortcuts(), registry.shortcuts());
   EXPECT_EQ(reread.servers(), registry.servers());
 }
 
 TEST_F(LibraryRegistryTest, FlagsAreNotStored) {
-  LibraryRegistry registry = boundRegistry();
+  dwg::LibraryRegistry registry = boundRegistry();
   registry.addShortcut({0xFF00, 1, "a", "b", ""});
   registry.addShortcut({0x800, 2, "c", "d", ""});
   registry.addServer({0x800, 3, "e", "f", "", ""});
   ASSERT_TRUE(registry.save());
 
-  LibraryRegistry reread;
+  dwg::LibraryRegistry reread;
   ASSERT_TRUE(reread.load(libDat()));
   ASSERT_EQ(reread.shortcuts().size(), 2u);
   for (const auto& e : reread.shortcuts()) EXPECT_EQ(e.flags, 0u);
@@ -157,7 +157,7 @@ TEST_F(LibraryRegistryTest, ForeignFileReadsEmptyAndIsReplacedAtTheNextModifiedS
   foreign[2] = 'Y';
   dir_.write("Lib.dat", foreign);
 
-  LibraryRegistry registry;
+  dwg::LibraryRegistry registry;
   EXPECT_FALSE(registry.load(libDat()));
   EXPECT_TRUE(registry.shortcuts().empty());
   EXPECT_TRUE(registry.servers().empty());
@@ -167,14 +167,14 @@ TEST_F(LibraryRegistryTest, ForeignFileReadsEmptyAndIsReplacedAtTheNextModifiedS
 
   registry.addShortcut({0, registry.nextFreeId(), "Pumps", "C:\\Lib\\Pumps", ""});
   ASSERT_TRUE(registry.save());
-  LibraryRegistry reread;
+  dwg::LibraryRegistry reread;
   ASSERT_TRUE(reread.load(libDat()));
-  EXPECT_EQ(reread.shortcuts(), (std::vector<ShortcutEntry>{{0, 1, "Pumps", "C:\\Lib\\Pumps", ""}}));
+  EXPECT_EQ(reread.shortcuts(), (std::vector<dwg::ShortcutEntry>{{0, 1, "Pumps", "C:\\Lib\\Pumps", ""}}));
 }
 
 TEST_F(LibraryRegistryTest, SaveWritesNothingUnlessModified) {
   dir_.write("Lib.dat", sampleFile().bytes);
-  LibraryRegistry registry;
+  dwg::LibraryRegistry registry;
   ASSERT_TRUE(registry.load(libDat()));
   fs::remove(libDat());
   EXPECT_TRUE(registry.save());
@@ -194,7 +194,7 @@ TEST_F(LibraryRegistryTest, TruncatedFileReadsEmptyUntilAllEntriesArePresent) {
   const SampleFile sample = sampleFile();
   for (std::size_t length = 0; length <= sample.bytes.size(); ++length) {
     dir_.write("Lib.dat", sample.bytes.substr(0, length));
-    LibraryRegistry registry;
+    dwg::LibraryRegistry registry;
     const bool loaded = registry.load(libDat());
     // The trailer is padding, so a file cut inside it has lost nothing.
     EXPECT_EQ(loaded, length >= sample.entriesEnd) << length;
@@ -218,7 +218,7 @@ TEST_F(LibraryRegistryTest, DamagedFilesReadEmpty) {
   };
   for (const auto& c : cases) {
     dir_.write("Lib.dat", c.bytes);
-    LibraryRegistry registry;
+    dwg::LibraryRegistry registry;
     EXPECT_FALSE(registry.load(libDat())) << c.what;
     EXPECT_TRUE(registry.shortcuts().empty()) << c.what;
     EXPECT_TRUE(registry.servers().empty()) << c.what;
@@ -229,14 +229,14 @@ TEST_F(LibraryRegistryTest, DamagedFilesReadEmpty) {
 TEST_F(LibraryRegistryTest, NegativeCountsAndLengthsReadAsNothing) {
   // A negative count holds no entries and a negative length is an empty text without bytes.
   dir_.write("Lib.dat", RawFile().header().u16(0x8000).u16(0xFFFF).trailer().str());
-  LibraryRegistry counts;
+  dwg::LibraryRegistry counts;
   EXPECT_TRUE(counts.load(libDat()));
   EXPECT_TRUE(counts.shortcuts().empty());
   EXPECT_TRUE(counts.servers().empty());
 
   dir_.write("Lib.dat",
              RawFile().header().u16(1).u16(5).u16(0xFFFE).text("C:\\x").u16(0x8000).u16(0).trailer().str());
-  LibraryRegistry lengths;
+  dwg::LibraryRegistry lengths;
   ASSERT_TRUE(lengths.load(libDat()));
   ASSERT_EQ(lengths.shortcuts().size(), 1u);
   EXPECT_EQ(lengths.shortcuts()[0].id, 5);
@@ -246,7 +246,7 @@ TEST_F(LibraryRegistryTest, NegativeCountsAndLengthsReadAsNothing) {
 }
 
 TEST_F(LibraryRegistryTest, MissingOrUnreadablePathReadsEmpty) {
-  LibraryRegistry registry;
+  dwg::LibraryRegistry registry;
   EXPECT_FALSE(registry.load(dir_ / "missing.dat"));
   EXPECT_FALSE(registry.load(dir_.path()));  // a directory
   EXPECT_TRUE(registry.shortcuts().empty());
@@ -255,7 +255,7 @@ TEST_F(LibraryRegistryTest, MissingOrUnreadablePathReadsEmpty) {
 
 TEST_F(LibraryRegistryTest, LoadReplacesEarlierEntries) {
   dir_.write("Lib.dat", sampleFile().bytes);
-  LibraryRegistry registry;
+  dwg::LibraryRegistry registry;
   registry.addShortcut({0, 70, "old", "old", ""});
   ASSERT_TRUE(registry.load(libDat()));
   EXPECT_EQ(registry.shortcuts(), sampleShortcuts());
@@ -265,15 +265,15 @@ TEST_F(LibraryRegistryTest, LoadReplacesEarlierEntries) {
 }
 
 TEST_F(LibraryRegistryTest, LongTextsAreCutTo299BytesAtACharacterBoundary) {
-  LibraryRegistry registry = boundRegistry();
+  dwg::LibraryRegistry registry = boundRegistry();
   std::string chinese;
   for (int i = 0; i < 200; ++i) chinese += "图";  // 400 bytes in code page 936
   registry.addShortcut({0, 1, std::string(400, 'a'), chinese, "a" + chinese});
   ASSERT_TRUE(registry.save());
 
-  LibraryRegistry reread;
+  dwg::LibraryRegistry reread;
   ASSERT_TRUE(reread.load(libDat()));
-  const ShortcutEntry& e = reread.shortcuts().at(0);
+  const dwg::ShortcutEntry& e = reread.shortcuts().at(0);
   EXPECT_EQ(e.alias, std::string(299, 'a'));
   EXPECT_EQ(e.targetPath, chinese.substr(0, 149 * 3));  // 298 bytes: 299 would split a character
   EXPECT_EQ(e.thirdText, "a" + chinese.substr(0, 149 * 3));
@@ -284,7 +284,7 @@ TEST_F(LibraryRegistryTest, OverlongTextOnDiskIsCutAndTheFollowingFieldsStillRea
   dir_.write("Lib.dat",
              RawFile().header().u16(2).u16(1).text(longText).text("x").text("").u16(2).text("b").text("").text("")
                  .u16(0).trailer().str());
-  LibraryRegistry registry;
+  dwg::LibraryRegistry registry;
   ASSERT_TRUE(registry.load(libDat()));
   ASSERT_EQ(registry.shortcuts().size(), 2u);
   EXPECT_EQ(registry.shortcuts()[0].alias, std::string(299, 'p'));
@@ -295,14 +295,14 @@ TEST_F(LibraryRegistryTest, OverlongTextOnDiskIsCutAndTheFollowingFieldsStillRea
 TEST_F(LibraryRegistryTest, UndecodableBytesReadAsTheQuestionMarkASaveWrites) {
   dir_.write("Lib.dat", RawFile().header().u16(1).u16(1).text("A\xFF" "B").text(std::string("ab\0cd", 5)).text("")
                             .u16(0).trailer().str());
-  LibraryRegistry registry;
+  dwg::LibraryRegistry registry;
   ASSERT_TRUE(registry.load(libDat()));
   EXPECT_EQ(registry.shortcuts().at(0).alias, "A?B");
   EXPECT_EQ(registry.shortcuts().at(0).targetPath, "ab");  // the buffer ended at its NUL
 
   registry.setModified();
   ASSERT_TRUE(registry.save());
-  LibraryRegistry reread;
+  dwg::LibraryRegistry reread;
   ASSERT_TRUE(reread.load(libDat()));
   EXPECT_EQ(reread.shortcuts(), registry.shortcuts());
 }
@@ -310,7 +310,7 @@ TEST_F(LibraryRegistryTest, UndecodableBytesReadAsTheQuestionMarkASaveWrites) {
 TEST_F(LibraryRegistryTest, FailedSaveKeepsThePreviousFileAndStaysModified) {
   // The target's folder is gone.
   {
-    LibraryRegistry registry;
+    dwg::LibraryRegistry registry;
     registry.load(dir_ / "gone" / "Lib.dat");
     registry.addShortcut({0, 1, "a", "b", ""});
     EXPECT_FALSE(registry.save());
@@ -320,7 +320,7 @@ TEST_F(LibraryRegistryTest, FailedSaveKeepsThePreviousFileAndStaysModified) {
   {
     fs::create_directory(libDat());
     dir_.write("Lib.dat/keep.txt", "keep");
-    LibraryRegistry registry = boundRegistry();
+    dwg::LibraryRegistry registry = boundRegistry();
     registry.addShortcut({0, 1, "a", "b", ""});
     EXPECT_FALSE(registry.save());
     EXPECT_TRUE(registry.isModified());
@@ -334,7 +334,7 @@ TEST_F(LibraryRegistryTest, FailedSaveKeepsThePreviousFileAndStaysModified) {
 TEST_F(LibraryRegistryTest, SaveKeepsTheFilePermissions) {
   dir_.write("Lib.dat", sampleFile().bytes);
   fs::permissions(libDat(), fs::perms::owner_read | fs::perms::owner_write);
-  LibraryRegistry registry;
+  dwg::LibraryRegistry registry;
   ASSERT_TRUE(registry.load(libDat()));
   registry.setModified();
   ASSERT_TRUE(registry.save());
@@ -342,7 +342,7 @@ TEST_F(LibraryRegistryTest, SaveKeepsTheFilePermissions) {
 }
 
 TEST_F(LibraryRegistryTest, NextFreeIdIsOneMoreThanTheLargestAndNeverWraps) {
-  LibraryRegistry registry;
+  dwg::LibraryRegistry registry;
   EXPECT_EQ(registry.nextFreeId(), 1);
   registry.addShortcut({0, 3, "", "", ""});
   registry.addShortcut({0, 7, "", "", ""});
@@ -355,7 +355,7 @@ TEST_F(LibraryRegistryTest, NextFreeIdIsOneMoreThanTheLargestAndNeverWraps) {
 }
 
 TEST_F(LibraryRegistryTest, AddFindRemoveKeepOrderAndMarkModified) {
-  LibraryRegistry registry;
+  dwg::LibraryRegistry registry;
   registry.addShortcut({0, 1, "one", "", ""});
   registry.addShortcut({0, 2, "two", "", ""});
   registry.addShortcut({0, 3, "three", "", ""});
@@ -380,15 +380,15 @@ TEST_F(LibraryRegistryTest, AddFindRemoveKeepOrderAndMarkModified) {
 }
 
 TEST_F(LibraryRegistryTest, ListsStopAtTheLargestCountTheFileCanHold) {
-  LibraryRegistry registry = boundRegistry();
-  for (std::size_t i = 0; i < LibraryRegistry::kMaxEntries; ++i) {
+  dwg::LibraryRegistry registry = boundRegistry();
+  for (std::size_t i = 0; i < dwg::LibraryRegistry::kMaxEntries; ++i) {
     ASSERT_NE(registry.addShortcut({0, static_cast<std::uint16_t>(i + 1), "", "", ""}), nullptr);
   }
   EXPECT_EQ(registry.addShortcut({0, 40000, "", "", ""}), nullptr);
   ASSERT_TRUE(registry.save());
-  LibraryRegistry reread;
+  dwg::LibraryRegistry reread;
   ASSERT_TRUE(reread.load(libDat()));
-  EXPECT_EQ(reread.shortcuts().size(), LibraryRegistry::kMaxEntries);
+  EXPECT_EQ(reread.shortcuts().size(), dwg::LibraryRegistry::kMaxEntries);
   EXPECT_EQ(reread.nextFreeId(), 32768);
 }
 

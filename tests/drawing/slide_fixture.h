@@ -62,7 +62,7 @@ class SlideBuilder {
   std::string bytes() const { return w_.bytes(); }
 
  private:
-  LeWriter w_;
+  os::LeWriter w_;
 };
 
 }  // namespace dvtest

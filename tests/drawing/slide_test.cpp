@@ -37,7 +37,7 @@ TEST(AciPalette, StandardEntries) {
       {41, qRgb(255, 223, 127)},  {43, qRgb(204, 178, 102)},  {50, qRgb(255, 255, 0)},   {130, qRgb(0, 255, 255)},
       {170, qRgb(0, 0, 255)},     {249, qRgb(76, 38, 47)},    {250, qRgb(51, 51, 51)},   {251, qRgb(91, 91, 91)},
       {252, qRgb(132, 132, 132)}, {253, qRgb(173, 173, 173)}, {254, qRgb(214, 214, 214)}, {255, qRgb(255, 255, 255)}};
-  for (const auto& [index, colour] : cases) EXPECT_EQ(aciColor(static_cast<std::uint8_t>(index)), colour) << index;
+  for (const auto& [index, colour] : cases) EXPECT_EQ(dwg::aciColor(static_cast<std::uint8_t>(index)), colour) << index;
 }
 
 TEST(SlideRecords, EveryRecordTypeIsRead) {
@@ -51,37 +51,37 @@ TEST(SlideRecords, EveryRecordTypeIsRead) {
                                 .end()
                                 .vector(1, 1, 1, 1)
                                 .bytes();
-  SlideRecordReader r(slide);
+  dwg::SlideRecordReader r(slide);
   ASSERT_TRUE(r.readHeader());
-  SlideRecord v = r.next();
-  EXPECT_EQ(v.kind, SlideRecord::Kind::Vector);
+  dwg::SlideRecord v = r.next();
+  EXPECT_EQ(v.kind, dwg::SlideRecord::Kind::Vector);
   EXPECT_EQ(v.from.x, 10);
   EXPECT_EQ(v.from.y, 20);
   EXPECT_EQ(v.to.x, 30);
   EXPECT_EQ(v.to.y, -40);
-  SlideRecord o = r.next();
-  EXPECT_EQ(o.kind, SlideRecord::Kind::OffsetVector);
+  dwg::SlideRecord o = r.next();
+  EXPECT_EQ(o.kind, dwg::SlideRecord::Kind::OffsetVector);
   EXPECT_EQ(o.from.x, -1);
   EXPECT_EQ(o.from.y, 2);
   EXPECT_EQ(o.to.x, -3);
   EXPECT_EQ(o.to.y, 4);
-  SlideRecord c = r.next();
-  EXPECT_EQ(c.kind, SlideRecord::Kind::CommonEndpoint);
+  dwg::SlideRecord c = r.next();
+  EXPECT_EQ(c.kind, dwg::SlideRecord::Kind::CommonEndpoint);
   EXPECT_EQ(c.to.x, 5);
   EXPECT_EQ(c.to.y, -6);
-  SlideRecord colour = r.next();
-  EXPECT_EQ(colour.kind, SlideRecord::Kind::Color);
+  dwg::SlideRecord colour = r.next();
+  EXPECT_EQ(colour.kind, dwg::SlideRecord::Kind::Color);
   EXPECT_EQ(colour.color, 7);
-  SlideRecord fill = r.next();
-  EXPECT_EQ(fill.kind, SlideRecord::Kind::SolidFill);
+  dwg::SlideRecord fill = r.next();
+  EXPECT_EQ(fill.kind, dwg::SlideRecord::Kind::SolidFill);
   ASSERT_EQ(fill.polygon.size(), 2u);
   EXPECT_EQ(fill.polygon[1].y, 4);  // a vertex's Y is taken as its absolute value
-  SlideRecord closing = r.next();
-  EXPECT_EQ(closing.kind, SlideRecord::Kind::SolidFill);
+  dwg::SlideRecord closing = r.next();
+  EXPECT_EQ(closing.kind, dwg::SlideRecord::Kind::SolidFill);
   EXPECT_TRUE(closing.polygon.empty());
   EXPECT_TRUE(r.next().polygon.empty());  // solid(5, 6): positive Y stands alone
-  EXPECT_EQ(r.next().kind, SlideRecord::Kind::End);
-  EXPECT_EQ(r.next().kind, SlideRecord::Kind::End);  // nothing after the end record
+  EXPECT_EQ(r.next().kind, dwg::SlideRecord::Kind::End);
+  EXPECT_EQ(r.next().kind, dwg::SlideRecord::Kind::End);  // nothing after the end record
 }
 
 TEST(SlideRecords, DamagedSlidesEndCleanly) {
@@ -95,35 +95,35 @@ TEST(SlideRecords, DamagedSlidesEndCleanly) {
   };
   for (const auto& [name, slide] : cases) {
     SCOPED_TRACE(name);
-    SlideRecordReader r(slide);
+    dwg::SlideRecordReader r(slide);
     ASSERT_TRUE(r.readHeader());
     int records = 0;
-    while (r.next().kind != SlideRecord::Kind::End) ASSERT_LT(++records, 10);
+    while (r.next().kind != dwg::SlideRecord::Kind::End) ASSERT_LT(++records, 10);
   }
-  SlideRecordReader shortHeader(good.substr(0, 30));
+  dwg::SlideRecordReader shortHeader(good.substr(0, 30));
   EXPECT_FALSE(shortHeader.readHeader());
   std::string wrong = good;
   wrong[16] = 'x';
-  SlideRecordReader wrongSignature(wrong);
+  dwg::SlideRecordReader wrongSignature(wrong);
   EXPECT_FALSE(wrongSignature.readHeader());
 }
 
 TEST(SlideRecords, PolygonBrokenByAnotherRecordIsDropped) {
   const std::string slide = SlideBuilder().solid(3, -1).solid(1, 1).color(3).vector(4, 4, 5, 5).bytes();
-  SlideRecordReader r(slide);
+  dwg::SlideRecordReader r(slide);
   ASSERT_TRUE(r.readHeader());
-  const SlideRecord fill = r.next();
-  EXPECT_EQ(fill.kind, SlideRecord::Kind::SolidFill);
+  const dwg::SlideRecord fill = r.next();
+  EXPECT_EQ(fill.kind, dwg::SlideRecord::Kind::SolidFill);
   EXPECT_TRUE(fill.polygon.empty());
   // The header that broke the polygon was consumed with it.
-  EXPECT_EQ(r.next().kind, SlideRecord::Kind::Vector);
+  EXPECT_EQ(r.next().kind, dwg::SlideRecord::Kind::Vector);
 }
 
 // The worked example: from points in (10, 10)-(200, 100) on a 150 × 150 bitmap.
 TEST(SlideView, ExampleIsFittedAndCentred) {
   const std::string slide = SlideBuilder().vector(10, 10, 200, 100).vector(200, 100, 10, 10).end().bytes();
-  SlideView view;
-  view.setMappingMode(SlideView::kIsotropic);
+  dwg::SlideView view;
+  view.setMappingMode(dwg::SlideView::kIsotropic);
   view.setTarget(0, 0, 150, 150 * 210 / 297);
   ASSERT_TRUE(view.fit(slide));
   EXPECT_DOUBLE_EQ(view.extents().minX, -15);
@@ -142,10 +142,10 @@ TEST(SlideView, DegenerateExtentsDrawNothing) {
   // One vector from the origin: its to point is not part of the extents.
   const std::string slide = SlideBuilder().vector(0, 0, 100, 50).end().bytes();
   QImage image = blank(150, 150);
-  drawSlideBytes(slide, image);
+  dwg::drawSlideBytes(slide, image);
   EXPECT_EQ(countPixels(image, kBackground), 150 * 150);
   // No records at all.
-  drawSlideBytes(SlideBuilder().end().bytes(), image);
+  dwg::drawSlideBytes(SlideBuilder().end().bytes(), image);
   EXPECT_EQ(countPixels(image, kBackground), 150 * 150);
 }
 
@@ -153,8 +153,8 @@ TEST(SlideView, LinesUseTheCurrentColourAndLeaveTheirEndPixel) {
   // A horizontal line in red drawn leftwards, then one in white after colour 7.
   const std::string slide =
       SlideBuilder().vector(200, 100, 0, 100).color(7).vector(0, 0, 200, 0).end().bytes();
-  SlideView view;
-  view.setMappingMode(SlideView::kIsotropic);
+  dwg::SlideView view;
+  view.setMappingMode(dwg::SlideView::kIsotropic);
   view.setTarget(0, 0, 297, 210);
   ASSERT_TRUE(view.fit(slide));
   QImage image = blank(297, 210);
@@ -175,8 +175,8 @@ TEST(SlideView, CommonEndpointStartsAtTheLastFromPoint) {
   // The vector's from point (100, 0) becomes the last point; the common-endpoint vector
   // goes up from there.
   const std::string slide = SlideBuilder().vector(100, 0, 0, 0).color(3).commonEndpoint(0, 100).color(1).vector(0, 100, 1, 100).end().bytes();
-  SlideView view;
-  view.setMappingMode(SlideView::kIsotropic);
+  dwg::SlideView view;
+  view.setMappingMode(dwg::SlideView::kIsotropic);
   view.setTarget(0, 0, 297, 210);
   ASSERT_TRUE(view.fit(slide));
   QImage image = blank(297, 210);
@@ -198,8 +198,8 @@ TEST(SlideView, OffsetVectorsMoveTheLastPoint) {
                                 .vector(0, 100, 1, 100)
                                 .end()
                                 .bytes();
-  SlideView view;
-  view.setMappingMode(SlideView::kIsotropic);
+  dwg::SlideView view;
+  view.setMappingMode(dwg::SlideView::kIsotropic);
   view.setTarget(0, 0, 297, 210);
   ASSERT_TRUE(view.fit(slide));
   QImage image = blank(297, 210);
@@ -218,8 +218,8 @@ TEST(SlideView, PolygonIsDrawnOpen) {
                                 .polygon({{20, 20}, {180, 20}, {180, 80}})
                                 .end()
                                 .bytes();
-  SlideView view;
-  view.setMappingMode(SlideView::kIsotropic);
+  dwg::SlideView view;
+  view.setMappingMode(dwg::SlideView::kIsotropic);
   view.setTarget(0, 0, 297, 210);
   ASSERT_TRUE(view.fit(slide));
   QImage image = blank(297, 210);
@@ -238,16 +238,16 @@ TEST(SlideView, DrawSlideFitsTheWidthAndAnswersForMissingFiles) {
   dvtest::TempDir dir;
   os::ScriptedPrompter prompter;
   QImage image = blank(150, 150);
-  EXPECT_FALSE(drawSlide(dir / "none.sld", image, DrawingMessages(prompter)));
+  EXPECT_FALSE(dwg::drawSlide(dir / "none.sld", image, dwg::DrawingMessages(prompter)));
   const auto path = dir.write("a.sld", SlideBuilder().vector(10, 10, 200, 100).vector(200, 100, 10, 10).end().bytes());
-  EXPECT_TRUE(drawSlide(path, image, DrawingMessages(prompter)));
+  EXPECT_TRUE(dwg::drawSlide(path, image, dwg::DrawingMessages(prompter)));
   // The vectors run between the pixels of (10, 10) and (200, 100) in the 150 × 106 target.
   EXPECT_EQ(image.pixel(10 + 6, 85 - 6), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(140, 20), qRgb(255, 0, 0));
   EXPECT_EQ(countPixels(image.copy(0, 106, 150, 44), kBackground), 150 * 44);
   // A folder by the slide's name cannot be read.
   std::filesystem::create_directory(dir / "b.sld");
-  EXPECT_TRUE(drawSlide(dir / "b.sld", image, DrawingMessages(prompter)));
+  EXPECT_TRUE(dwg::drawSlide(dir / "b.sld", image, dwg::DrawingMessages(prompter)));
   ASSERT_EQ(prompter.records().size(), 1u);
   EXPECT_EQ(prompter.records()[0].text, "Fails to open the slide file!");
 }

@@ -33,7 +33,7 @@ class SummaryRecord {
   std::string bytes() const { return w_.bytes(); }
 
  private:
-  LeWriter w_;
+  os::LeWriter w_;
 };
 
 // A drawing of `stamp` whose bytes hold `payload` at `offset` (zeros around it).

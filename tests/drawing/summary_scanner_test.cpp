@@ -24,9 +24,9 @@ SummaryRecord fullRecord() {
 
 class SummaryTest : public ::testing::Test {
  protected:
-  DrawingSummary load(const std::string& bytes, bool expected = true) {
+  dwg::DrawingSummary load(const std::string& bytes, bool expected = true) {
     const auto path = dir.write("s.dwg", bytes);
-    DrawingSummary s;
+    dwg::DrawingSummary s;
     EXPECT_EQ(s.load(path), expected);
     return s;
   }
@@ -34,7 +34,7 @@ class SummaryTest : public ::testing::Test {
 };
 
 TEST_F(SummaryTest, FullRecordFillsEveryField) {
-  const DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 3000, fullRecord().bytes()));
+  const dwg::DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 3000, fullRecord().bytes()));
   EXPECT_EQ(s.title(), "Title");
   EXPECT_EQ(s.subject(), "Subject");
   EXPECT_EQ(s.author(), "Author");
@@ -49,7 +49,7 @@ TEST_F(SummaryTest, FullRecordFillsEveryField) {
 TEST_F(SummaryTest, UnknownGroupEndsTheRecord) {
   SummaryRecord r;
   r.text(2, "Title").real(42, 3.0).end(90).text(1, "http://base/").end();
-  const DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 3000, r.bytes()));
+  const dwg::DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 3000, r.bytes()));
   EXPECT_EQ(s.title(), "Title");
   EXPECT_EQ(s.hyperlinkBase(), "");
 }
@@ -58,7 +58,7 @@ TEST_F(SummaryTest, LastRecordWinsAndRepeatedGroupReplaces) {
   SummaryRecord first, second;
   first.text(2, "Old title").text(4, "Old author").end();
   second.text(2, "New title").text(2, "Newer title").end();
-  const DrawingSummary s =
+  const dwg::DrawingSummary s =
       load(dvtest::drawingWithPayload("AC1014", 3000, first.bytes() + std::string(100, 'z') + second.bytes()));
   EXPECT_EQ(s.title(), "Newer title");
   EXPECT_EQ(s.author(), "");  // every cookie starts afresh
@@ -70,7 +70,7 @@ TEST(SummaryCustomEntries, TrimmedKeptOrDropped) {
       {"  = ", std::string("=")}, {"NoEquals", "NoEquals"}, {"x=", "x="}, {"=value", "=value"}};
   for (const auto& [entry, expected] : cases) {
     std::string trimmed;
-    const bool kept = DrawingSummary::keepCustomEntry(entry, trimmed);
+    const bool kept = dwg::DrawingSummary::keepCustomEntry(entry, trimmed);
     EXPECT_EQ(kept, expected.has_value()) << '"' << entry << '"';
     if (kept) {
       EXPECT_EQ(trimmed, *expected);
@@ -81,7 +81,7 @@ TEST(SummaryCustomEntries, TrimmedKeptOrDropped) {
 TEST_F(SummaryTest, CustomEntriesFollowTheTrimRule) {
   SummaryRecord r;
   r.text(300, "  Owner=Smith  ").text(301, "   ").text(302, "=").text(309, "Last=1").end();
-  const DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 3000, r.bytes()));
+  const dwg::DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 3000, r.bytes()));
   EXPECT_EQ(s.customProperties(), (std::vector<std::string>{"Owner=Smith", "Last=1"}));
 }
 
@@ -93,7 +93,7 @@ TEST_F(SummaryTest, TextsAreConvertedFromTheirCodePage) {
       .text(6, "\xff\xfe", 31)                        // not GBK: the raw bytes as shown by 936
       .text(7, "\xe9", 200)                           // index past the table: none
       .end();
-  const DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 3000, r.bytes()));
+  const dwg::DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 3000, r.bytes()));
   EXPECT_EQ(s.title(), "中文标题");
   EXPECT_EQ(s.subject(), "café");
   EXPECT_EQ(s.author(), "中");
@@ -103,7 +103,7 @@ TEST_F(SummaryTest, TextsAreConvertedFromTheirCodePage) {
 
 TEST(SummaryCodePages, IndexTable) {
   const std::pair<int, int> cases[] = {{0, 0}, {2, 1252}, {8, 1253}, {23, 0}, {31, 936}, {39, 936}, {43, 1200}, {44, 0}, {255, 0}};
-  for (const auto& [index, cp] : cases) EXPECT_EQ(SummaryScanner::codePageOfIndex(static_cast<std::uint8_t>(index)), cp) << index;
+  for (const auto& [index, cp] : cases) EXPECT_EQ(dwg::SummaryScanner::codePageOfIndex(static_cast<std::uint8_t>(index)), cp) << index;
 }
 
 TEST_F(SummaryTest, CookieAcrossAWindowBoundaryIsFound) {
@@ -113,8 +113,8 @@ TEST_F(SummaryTest, CookieAcrossAWindowBoundaryIsFound) {
   // straddles that end, and so its last byte lies in the final kilobyte.
   for (std::size_t before : {5u, 14u, 1u}) {
     SCOPED_TRACE(before);
-    const std::size_t offset = 2048 + SummaryScanner::kWindow - before;
-    const DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", offset, r.bytes(), 40000));
+    const std::size_t offset = 2048 + dwg::SummaryScanner::kWindow - before;
+    const dwg::DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", offset, r.bytes(), 40000));
     EXPECT_EQ(s.title(), "Across");
   }
 }
@@ -122,20 +122,20 @@ TEST_F(SummaryTest, CookieAcrossAWindowBoundaryIsFound) {
 TEST_F(SummaryTest, CookieDeepInALargeFileIsFound) {
   SummaryRecord r;
   r.text(2, "Deep").end();
-  const DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 2048 + 5 * 31744 + 1000, r.bytes(), 70000));
+  const dwg::DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 2048 + 5 * 31744 + 1000, r.bytes(), 70000));
   EXPECT_EQ(s.title(), "Deep");
 }
 
 TEST_F(SummaryTest, CookieBeforeTheStartIsNotSeen) {
   SummaryRecord r;
   r.text(2, "Early").end();
-  DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 100, r.bytes(), 3000));
+  dwg::DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 100, r.bytes(), 3000));
   EXPECT_EQ(s.title(), "");
 }
 
 // An R2000 drawing whose locator record 5 points at the summary's address.
 std::string r2000(int count, bool withRecord5, std::uint32_t summaryAt, const std::string& payload) {
-  LeWriter w;
+  os::LeWriter w;
   w.writeBytes("AC1015");
   w.writeZeros(5);
   w.writeBytes(std::string(1, '\x01'));  // byte 11
@@ -149,7 +149,7 @@ std::string r2000(int count, bool withRecord5, std::uint32_t summaryAt, const st
   }
   std::string out = w.bytes();
   out.resize(locatorTarget + 11, '\0');
-  LeWriter value;
+  os::LeWriter value;
   value.writeU32(summaryAt);
   out += value.bytes();
   out.resize(summaryAt, '\0');
@@ -170,7 +170,7 @@ TEST_F(SummaryTest, R2000StartsAtLocatorRecord5) {
 TEST_F(SummaryTest, TruncatedRecordsAndLongTexts) {
   SummaryRecord r;
   r.text(2, "Kept").text(3, std::string(6000, 's')).text(4, "Author").end();
-  const DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 3000, r.bytes()));
+  const dwg::DrawingSummary s = load(dvtest::drawingWithPayload("AC1014", 3000, r.bytes()));
   EXPECT_EQ(s.title(), "Kept");
   EXPECT_EQ(s.subject(), std::string(4999, 's'));
   EXPECT_EQ(s.author(), "Author");
@@ -179,7 +179,7 @@ TEST_F(SummaryTest, TruncatedRecordsAndLongTexts) {
   SummaryRecord cut;
   cut.text(2, "Whole").text(3, "Partial value");
   const std::string bytes = dvtest::drawingWithPayload("AC1014", 3000, cut.bytes(), 0);
-  const DrawingSummary c = load(bytes.substr(0, bytes.size() - 5));
+  const dwg::DrawingSummary c = load(bytes.substr(0, bytes.size() - 5));
   EXPECT_EQ(c.title(), "Whole");
   EXPECT_EQ(c.subject(), "");
 }
@@ -190,29 +190,29 @@ TEST_F(SummaryTest, NotScannedFrom1018AndNotADrawing) {
   EXPECT_EQ(load(dvtest::drawingWithPayload("AC1015", 3000, record)).title(), "Title");
   // "AC1.40" reads as 1 and is scanned.
   EXPECT_EQ(load(dvtest::drawingWithPayload("AC1.40", 3000, record)).title(), "Title");
-  const DrawingSummary bad = load(dvtest::drawingWithPayload("XX1015", 3000, record), false);
+  const dwg::DrawingSummary bad = load(dvtest::drawingWithPayload("XX1015", 3000, record), false);
   EXPECT_EQ(bad.title(), "");
   EXPECT_EQ(load("AC10", false).title(), "");
-  DrawingSummary missing;
+  dwg::DrawingSummary missing;
   EXPECT_FALSE(missing.load(dir / "missing.dwg"));
 }
 
 TEST(SummarySearch, HorspoolFindsEveryPlacement) {
-  const std::string cookie(SummaryScanner::kCookie);
-  EXPECT_EQ(SummaryScanner::findCookie(cookie), 0u);
-  EXPECT_EQ(SummaryScanner::findCookie("xx" + cookie), 2u);
-  EXPECT_EQ(SummaryScanner::findCookie("DWGPROPS COOKI"), std::string_view::npos);
-  EXPECT_EQ(SummaryScanner::findCookie("DWGPROPS COOKIEE"), 0u);
-  EXPECT_EQ(SummaryScanner::findCookie("EEEEEDWGPROPS DWGPROPS COOKIE"), 14u);
-  EXPECT_EQ(SummaryScanner::findCookie(""), std::string_view::npos);
+  const std::string cookie(dwg::SummaryScanner::kCookie);
+  EXPECT_EQ(dwg::SummaryScanner::findCookie(cookie), 0u);
+  EXPECT_EQ(dwg::SummaryScanner::findCookie("xx" + cookie), 2u);
+  EXPECT_EQ(dwg::SummaryScanner::findCookie("DWGPROPS COOKI"), std::string_view::npos);
+  EXPECT_EQ(dwg::SummaryScanner::findCookie("DWGPROPS COOKIEE"), 0u);
+  EXPECT_EQ(dwg::SummaryScanner::findCookie("EEEEEDWGPROPS DWGPROPS COOKIE"), 14u);
+  EXPECT_EQ(dwg::SummaryScanner::findCookie(""), std::string_view::npos);
   // First of two.
-  EXPECT_EQ(SummaryScanner::findCookie("a" + cookie + cookie), 1u);
+  EXPECT_EQ(dwg::SummaryScanner::findCookie("a" + cookie + cookie), 1u);
 }
 
 // The search runs in lanes over large windows; every placement must still give the first
 // match, as a plain search does.
 TEST(SummarySearch, LanesFindTheFirstMatchLikeAPlainSearch) {
-  const std::string cookie(SummaryScanner::kCookie);
+  const std::string cookie(dwg::SummaryScanner::kCookie);
   std::mt19937 random(7);
   for (int round = 0; round < 400; ++round) {
     const std::size_t size = 4096 + random() % 40000;
@@ -223,33 +223,33 @@ TEST(SummarySearch, LanesFindTheFirstMatchLikeAPlainSearch) {
       const std::size_t at = random() % (size - cookie.size() + 1);
       window.replace(at, cookie.size(), cookie);
     }
-    ASSERT_EQ(SummaryScanner::findCookie(window), window.find(cookie)) << "round " << round;
+    ASSERT_EQ(dwg::SummaryScanner::findCookie(window), window.find(cookie)) << "round " << round;
   }
   // At the lane boundaries: every start near each quarter of a 32 KB window.
-  std::string window(SummaryScanner::kWindow, 'x');
+  std::string window(dwg::SummaryScanner::kWindow, 'x');
   const std::size_t quarter = (window.size() - 14) / 4;
   for (std::size_t k = 1; k < 4; ++k) {
     for (std::size_t end = 14 + k * quarter - 20; end < 14 + k * quarter + 20; ++end) {
       std::string w = window;
       w.replace(end - 14, cookie.size(), cookie);
-      ASSERT_EQ(SummaryScanner::findCookie(w), end - 14);
+      ASSERT_EQ(dwg::SummaryScanner::findCookie(w), end - 14);
     }
   }
   std::string last = window;
   last.replace(last.size() - cookie.size(), cookie.size(), cookie);
-  EXPECT_EQ(SummaryScanner::findCookie(last), last.size() - cookie.size());
+  EXPECT_EQ(dwg::SummaryScanner::findCookie(last), last.size() - cookie.size());
 }
 
 TEST(SummaryScannerMemory, ScansABufferAndReportsText) {
   SummaryRecord r;
   r.text(8, "rurban").end();
   const std::string bytes = dvtest::drawingWithPayload("AC1014", 2048, r.bytes());
-  MemorySource source(bytes);
-  SummaryScanner scanner;
+  dwg::MemorySource source(bytes);
+  dwg::SummaryScanner scanner;
   ASSERT_TRUE(scanner.read(source));
-  EXPECT_EQ(scanner.slot(SummaryScanner::kLastSavedBy), "rurban");
+  EXPECT_EQ(scanner.slot(dwg::SummaryScanner::kLastSavedBy), "rurban");
   const std::string none = dvtest::drawingWithPayload("AC1014", 2048, "nothing");
-  MemorySource empty(none);
+  dwg::MemorySource empty(none);
   EXPECT_FALSE(scanner.read(empty));
 }
 

@@ -38,12 +38,12 @@ class LibraryTreeTest : public ::testing::Test {
 
   dvtest::TempDir home_;
   dvtest::FakeTreeEnvironment env_;
-  LibraryRegistry registry_;
+  dwg::LibraryRegistry registry_;
   std::unique_ptr<LibraryTree> tree_;
 };
 
 TEST_F(LibraryTreeTest, RootsComeInOrderAndFollowTheOptionBits) {
-  ShortcutEntry e;
+  dwg::ShortcutEntry e;
   e.id = 3;
   e.alias = "Pumps";
   e.targetPath = (home_ / "Docs").string();
@@ -59,7 +59,7 @@ TEST_F(LibraryTreeTest, RootsComeInOrderAndFollowTheOptionBits) {
 }
 
 TEST_F(LibraryTreeTest, KindsFollowTheItemsPlace) {
-  ShortcutEntry e;
+  dwg::ShortcutEntry e;
   e.id = 1;
   e.alias = "Docs";
   e.targetPath = (home_ / "Docs").string();
@@ -161,7 +161,7 @@ TEST_F(LibraryTreeTest, RenamingAFolderRenamesItOnDiskAndKeepsItsChildrenReachab
 TEST_F(LibraryTreeTest, BadInputGivesWhatCanBeShown) {
   // A registry pointing at missing paths, names in code page 936 and not UTF-8, a file
   // where a folder was expected, hidden folders.
-  ShortcutEntry gone;
+  dwg::ShortcutEntry gone;
   gone.id = 1;
   gone.alias = "Gone";
   gone.targetPath = (home_ / "nowhere").string();

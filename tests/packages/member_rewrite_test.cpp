@@ -69,10 +69,10 @@ class MemberRewriteTest : public dvtest::ArchiveTest {
     EXPECT_TRUE(a.TestFile(index));  // the CRC of the new data holds
     auto bytes = pkg::readMember(a, index, password, 1 << 20);
     if (!bytes) return "<unreadable>";
-    DrawingFileReader reader;
+    dwg::DrawingFileReader reader;
     reader.openMemory(*bytes);
-    DrawingItem item;
-    applyDrawingDetails(reader, item);
+    dwg::DrawingItem item;
+    dwg::applyDrawingDetails(reader, item);
     reader.detach();
     return item.blockName;
   }

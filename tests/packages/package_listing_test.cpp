@@ -32,11 +32,11 @@ TEST_F(PackageListingTest, EntriesOfTheFolderBecomeItemsWithDrawingDetails) {
   }
   CMyZipArchive a;
   ASSERT_TRUE(a.Open(zipPath(), CMyZipArchive::zipOpenReadOnly));
-  std::vector<DrawingItem> items(2);  // numbering continues the list
+  std::vector<dwg::DrawingItem> items(2);  // numbering continues the list
   prompter_.queue(os::ScriptedAnswer::type("pw"));
   EXPECT_EQ(pkg::listPackageFolder(prompter_, a, "pumps\\", items), 1u);
   ASSERT_EQ(items.size(), 3u);
-  const DrawingItem& item = items[2];
+  const dwg::DrawingItem& item = items[2];
   EXPECT_EQ(item.sequence, 3);
   EXPECT_EQ(item.fileName, "door.dwg");
   EXPECT_EQ(item.fileSize, bytes.size());
@@ -63,7 +63,7 @@ TEST_F(PackageListingTest, CancelledPasswordEndsTheListing) {
   }
   CMyZipArchive a;
   ASSERT_TRUE(a.Open(zipPath(), CMyZipArchive::zipOpenReadOnly));
-  std::vector<DrawingItem> items;
+  std::vector<dwg::DrawingItem> items;
   prompter_.queue(os::ScriptedAnswer::cancel());
   EXPECT_EQ(pkg::listPackageFolder(prompter_, a, "", items), 0u);
 }

@@ -46,7 +46,7 @@ inline std::uint32_t crcOf(const std::string& s) {
 
 inline std::string buildZip(const std::vector<RawEntry>& entries, const std::string& comment = {},
                             std::int64_t declaredCount = -1) {
-  LeWriter file;
+  os::LeWriter file;
   std::vector<std::uint32_t> offsets;
   for (const auto& e : entries) {
     offsets.push_back(static_cast<std::uint32_t>(file.bytes().size()));
@@ -107,7 +107,7 @@ inline std::string buildZip(const std::vector<RawEntry>& entries, const std::str
 
 // The Info-ZIP Unicode-path extra field for a stored name.
 inline std::string unicodePathExtra(const std::string& storedName, const std::string& utf8) {
-  LeWriter w;
+  os::LeWriter w;
   w.writeU16(0x7075);
   w.writeU16(static_cast<std::uint16_t>(5 + utf8.size()));
   w.writeBytes(std::string(1, '\1'));

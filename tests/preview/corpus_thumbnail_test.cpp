@@ -21,7 +21,7 @@ TEST(CorpusThumbnails, EveryRealPreviewGivesAReadableBmp) {
   const bool haveIdentify = std::system("command -v identify >/dev/null 2>&1") == 0;
   int previews = 0;
   for (const auto& e : std::filesystem::directory_iterator(corpus)) {
-    DrawingFileReader reader(DrawingMessages::silent());
+    dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
     if (reader.open(e.path()) == 0) continue;
     const QImage picture = reader.previewBitmap();
     if (picture.isNull()) continue;

@@ -17,7 +17,7 @@ std::uint32_t u32At(const std::string& s, std::size_t at) {
 }
 
 std::string header(std::uint32_t size, std::uint16_t bits, std::uint32_t used) {
-  LeWriter w;
+  os::LeWriter w;
   w.writeU32(size);
   if (size == 12) {
     w.writeU16(1);

@@ -45,7 +45,7 @@ ThumbnailJob jobOf(const std::string& folder, std::vector<std::string> names) {
   ThumbnailJob job;
   job.folder = folder;
   for (auto& n : names) {
-    DrawingItem item;
+    dwg::DrawingItem item;
     item.fileName = n;
     job.items.push_back(item);
   }

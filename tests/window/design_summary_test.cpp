@@ -40,13 +40,13 @@ TEST(DesignSummary, PackageMemberIsReadThroughATemporaryFileThatIsRemoved) {
     ASSERT_TRUE(a.AddPreparedFile(h, prepareBytes(drawingWithSummary(), -1), -1));
     ASSERT_TRUE(a.Close());
   }
-  DrawingSummary summary;
+  dwg::DrawingSummary summary;
   ASSERT_TRUE(DesignSummaryDialog::loadSummary(buildMemberPath(zip.string(), "Valves\\gate.dwg"), summary));
   EXPECT_EQ(summary.title(), "Gate valve");
   EXPECT_EQ(summary.author(), "Zhang");
   ASSERT_EQ(summary.customProperties().size(), 2u);
 
-  DrawingSummary plain;
+  dwg::DrawingSummary plain;
   EXPECT_TRUE(DesignSummaryDialog::loadSummary(dir.write("gate.dwg", drawingWithSummary()).string(), plain));
   EXPECT_EQ(plain.title(), "Gate valve");
   EXPECT_FALSE(DesignSummaryDialog::loadSummary((dir / "missing.dwg").string(), plain));
@@ -55,7 +55,7 @@ TEST(DesignSummary, PackageMemberIsReadThroughATemporaryFileThatIsRemoved) {
 TEST(DesignSummary, SheetShowsTheFieldsAndTenCustomRowsReadOnly) {
   dvtest::app();
   dvtest::TempDir dir;
-  DrawingSummary summary;
+  dwg::DrawingSummary summary;
   ASSERT_TRUE(summary.load(dir.write("gate.dwg", drawingWithSummary())));
   DesignSummaryDialog sheet(summary, "设计摘要");
   auto* tabs = sheet.findChild<QTabWidget*>();

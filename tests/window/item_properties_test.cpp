@@ -16,7 +16,7 @@ TEST(ItemProperties, SheetShowsNameSizeWithItsBytesAndLocation) {
   dvtest::app();
   dvtest::TempDir dir;
   const auto path = dir.write("door.dwg", std::string(1536, 'x'));
-  DrawingItem item;
+  dwg::DrawingItem item;
   item.setBlockName("门");
   item.fileName = "door.dwg";
   item.fileSize = 1536;

@@ -198,8 +198,8 @@ TEST_F(ItemsListViewTest, RenameWritesTheRecordKeepsTimesAndRefusesBadNames) {
   EXPECT_EQ(cell(0, 0), "新门");
   EXPECT_EQ(fs::last_write_time(door), stamp);
   EXPECT_EQ(cell(0, 1), "door.dwg");  // the file keeps its name
-  std::vector<DrawingItem> again;
-  listFolder(folder(), again);
+  std::vector<dwg::DrawingItem> again;
+  dwg::listFolder(folder(), again);
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].blockName, "新门");
 }
@@ -274,7 +274,7 @@ TEST_F(ItemsListViewTest, RenameInsideAPackageIsReadBackByTheProbe) {
 
   CMyZipArchive a;
   ASSERT_TRUE(a.Open(zip, CMyZipArchive::zipOpenReadOnly));
-  std::vector<DrawingItem> items;
+  std::vector<dwg::DrawingItem> items;
   pkg::listPackageFolder(os::prompter(), a, "Doors", items);  // the shared password from the prompt
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].blockName, "大门");

@@ -51,7 +51,7 @@ class PackageTreeTest : public ::testing::Test {
 
   dvtest::TempDir home_;
   dvtest::FakeTreeEnvironment env_;
-  LibraryRegistry registry_;
+  dwg::LibraryRegistry registry_;
   ZipPackageBrowser browser_;
   std::unique_ptr<LibraryTree> tree_;
   TreeNode* library_ = nullptr;

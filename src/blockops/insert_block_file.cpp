@@ -116,8 +116,8 @@ AcDbObjectId insertNatively(AcDbObjectId block, const ReferencePlacement& placem
 
 AcDbObjectId InsertBlockFile(const std::string& path, bool createReference, bool* isNew) {
   if (isNew) *isNew = false;
-  const SettingsStore& store = settingsStore();
-  const InsertSettings settings = store.insertSettings();
+  const library::SettingsStore& store = library::settingsStore();
+  const library::InsertSettings settings = store.insertSettings();
   const bool preset = store.preset() != 0;
   const bool hostInsert = preset && settings.attReq;
   // Attribute prompting is on exactly while the host's INSERT may ask.
@@ -125,14 +125,14 @@ AcDbObjectId InsertBlockFile(const std::string& path, bool createReference, bool
 
   std::string name =
       preset && settings.useName ? settings.baseName : std::filesystem::path(path).stem().string();
-  name = os::cutToCp936Bytes(name, settings::kMaxBlockNameBytes);
+  name = os::cutToCp936Bytes(name, library::settings::kMaxBlockNameBytes);
 
   auto source = std::make_unique<AcDbDatabase>(false, true);
   if (source->readDwgFile(path.c_str()) != Acad::eOk) {
     ads_printf("Corrupted file: %s\n", path.c_str());
     return {};
   }
-  if (!ResolveBlockName(name, source.get(), store.generalInt(settings::general::kNamePolicyOnInsertingBlock)))
+  if (!ResolveBlockName(name, source.get(), store.generalInt(library::settings::general::kNamePolicyOnInsertingBlock)))
     return {};
 
   AcDbDatabase* db = acdbCurDwg();

@@ -75,8 +75,8 @@ void explode(const std::vector<AcDbObjectId>& references) {
 
 void insertLibraryBlock(const std::string& path) {
   beginUndoGroup();
-  const SettingsStore& store = settingsStore();
-  const InsertSettings settings = store.insertSettings();
+  const library::SettingsStore& store = library::settingsStore();
+  const library::InsertSettings settings = store.insertSettings();
   // Only the on/off of the count matters: more than 1 repeats until the user presses Enter.
   const bool repeated = store.preset() != 0 && settings.times > 1;
 

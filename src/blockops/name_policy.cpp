@@ -38,7 +38,7 @@ Custom askCustomName(std::string& name) {
     if (rc == RTERROR) return Custom::Failed;
     // A name the host would refuse as a block name is refused here, where the user can
     // still correct it; later the whole insertion would simply fail.
-    if (rc == RTNORM && settings::isUsableBlockName(answer) && os::cp936Length(answer) <= settings::kMaxBlockNameBytes) {
+    if (rc == RTNORM && library::settings::isUsableBlockName(answer) && os::cp936Length(answer) <= library::settings::kMaxBlockNameBytes) {
       name = answer;
       return Custom::Named;
     }
@@ -63,7 +63,7 @@ bool MakeUniqueBlockName(std::string& name, AcDbDatabase* source) {
   // "door(2)(2)". A drawing holds finitely many blocks, so the loop ends.
   for (long counter = 2; takenAnywhere(candidate, source); ++counter)
     candidate = name + "(" + std::to_string(counter) + ")";
-  if (os::cp936Length(candidate) > settings::kMaxBlockNameBytes) return false;
+  if (os::cp936Length(candidate) > library::settings::kMaxBlockNameBytes) return false;
   name = candidate;
   return true;
 }

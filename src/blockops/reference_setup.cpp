@@ -62,14 +62,14 @@ std::optional<AcDbExtents> modelSpaceExtents(AcDbDatabase* source) {
 
 }  // namespace
 
-AcGeScale3d ScaleBySize(const AcDbExtents& extents, const InsertSettings& s) {
+AcGeScale3d ScaleBySize(const AcDbExtents& extents, const library::InsertSettings& s) {
   const AcGeVector3d size = extents.maxPoint() - extents.minPoint();
   const double x = factor(s.length, std::fabs(size.x));
   if (s.proportional) return AcGeScale3d(x);
   return AcGeScale3d(x, factor(s.width, std::fabs(size.y)), factor(s.height, std::fabs(size.z)));
 }
 
-std::optional<ReferencePlacement> PlacementFromSettings(bool preset, const InsertSettings& s, AcDbDatabase* source) {
+std::optional<ReferencePlacement> PlacementFromSettings(bool preset, const library::InsertSettings& s, AcDbDatabase* source) {
   ReferencePlacement p;
   if (!preset) return p;
   if (s.bySize) {

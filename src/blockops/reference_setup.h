@@ -20,13 +20,13 @@ struct ReferencePlacement {
 // Y and Z from `width` and `height` (or all three from X when proportional); an axis whose
 // wanted size is 0 or less keeps factor 1, and an extent of (almost) nothing counts as the
 // wanted size. Pure function.
-AcGeScale3d ScaleBySize(const AcDbExtents& extents, const InsertSettings& settings);
+AcGeScale3d ScaleBySize(const AcDbExtents& extents, const library::InsertSettings& settings);
 
 // The placement the settings give a reference when the preset is on: by size from
 // `source`'s model space, else DIMSCALE, the uniform or the three scales; the rotation from
 // degrees. Without the preset: factors 1 and rotation 0. nullopt when the by-size rule
 // cannot read `source` (the host's message is printed).
-std::optional<ReferencePlacement> PlacementFromSettings(bool preset, const InsertSettings& settings,
+std::optional<ReferencePlacement> PlacementFromSettings(bool preset, const library::InsertSettings& settings,
                                                         AcDbDatabase* source);
 
 // The current UCS's Z axis expressed in world coordinates.

@@ -41,11 +41,11 @@ std::string escapeForLispString(std::string_view name) {
 
 std::optional<RequestKind> requestKindFor(int commandId) {
   switch (commandId) {
-    case cmd::kNewBlock:
-    case cmd::kNewAndReplace: return RequestKind::MakeNewBlock;
-    case cmd::kInsert: return RequestKind::Insert;
-    case cmd::kInsertReplace: return RequestKind::ReplaceSelected;
-    case cmd::kReplaceByName: return RequestKind::ReplaceByName;
+    case library::cmd::kNewBlock:
+    case library::cmd::kNewAndReplace: return RequestKind::MakeNewBlock;
+    case library::cmd::kInsert: return RequestKind::Insert;
+    case library::cmd::kInsertReplace: return RequestKind::ReplaceSelected;
+    case library::cmd::kReplaceByName: return RequestKind::ReplaceByName;
     default: return std::nullopt;
   }
 }

@@ -6,7 +6,7 @@
 #include "library/settings_keys.h"
 #include "library/settings_values.h"
 
-namespace settings {
+namespace library::settings {
 
 namespace {
 
@@ -100,4 +100,4 @@ bool writeBarState(os::IniFile& ini, const BarStateLayout& layout) {
   return true;
 }
 
-}  // namespace settings
+}  // namespace library::settings

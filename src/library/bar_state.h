@@ -12,7 +12,7 @@
 
 #include "os/ini_file.h"
 
-namespace settings {
+namespace library::settings {
 
 // Keys to values of one section.
 using ProfileSection = std::map<std::string, std::string>;
@@ -31,4 +31,4 @@ BarStateLayout readBarState(const os::IniFile& ini);
 // section name, "=" in a key, a key starting with ";" or "["); false on a file error.
 bool writeBarState(os::IniFile& ini, const BarStateLayout& layout);
 
-}  // namespace settings
+}  // namespace library::settings

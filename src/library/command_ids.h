@@ -1,7 +1,7 @@
 #pragma once
 // Command ids of the library window: menu 128, the toolbar, the context menus and the tray.
 
-namespace cmd {
+namespace library::cmd {
 inline constexpr int kNewFolder = 32770;
 inline constexpr int kNewShortcut = 32771;
 inline constexpr int kPack = 32773;
@@ -66,4 +66,4 @@ inline constexpr int kViewSmallIcons = 59408;
 inline constexpr int kViewThumbnails = 59409;
 inline constexpr int kViewList = 59410;
 inline constexpr int kViewDetails = 59411;
-}  // namespace cmd
+}  // namespace library::cmd

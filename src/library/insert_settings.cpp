@@ -5,6 +5,8 @@
 #include "library/settings_keys.h"
 #include "library/settings_values.h"
 
+namespace library {
+
 namespace settings {
 
 namespace {
@@ -84,3 +86,5 @@ bool writePreset(os::IniFile& ini, int value) {
 }
 
 }  // namespace settings
+
+}  // namespace library

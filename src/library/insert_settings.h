@@ -11,6 +11,8 @@
 
 #include "os/ini_file.h"
 
+namespace library {
+
 struct InsertSettings {
   std::int32_t bySize = 0;      // 1: scales come from length, width and height
   bool useDimscale = false;
@@ -58,3 +60,5 @@ std::uint8_t readPreset(const os::IniFile& ini);
 bool writePreset(os::IniFile& ini, int value);
 
 }  // namespace settings
+
+}  // namespace library

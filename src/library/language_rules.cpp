@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace settings {
+namespace library::settings {
 
 namespace {
 constexpr unsigned kPrimaryChinese = 4;
@@ -31,4 +31,4 @@ std::string_view resourceFileFor(std::uint16_t langId) {
   return primaryLanguage(langId) == kPrimaryEnglish ? "ResEnu.str" : "ResChs.str";
 }
 
-}  // namespace settings
+}  // namespace library::settings

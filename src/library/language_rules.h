@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace settings {
+namespace library::settings {
 
 inline constexpr std::uint16_t kLangSimplifiedChinese = 0x0804;  // 2052
 inline constexpr std::uint16_t kLangTraditionalChinese = 0x0404;  // 1028
@@ -29,4 +29,4 @@ std::string storedLangIdText(std::uint16_t langId);
 // The string-table file of a language: "ResEnu.str" for English, "ResChs.str" otherwise.
 std::string_view resourceFileFor(std::uint16_t langId);
 
-}  // namespace settings
+}  // namespace library::settings

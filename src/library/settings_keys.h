@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace settings {
+namespace library::settings {
 
 // An integer key and the value it reads as when missing.
 struct IntKey {
@@ -104,4 +104,4 @@ inline constexpr std::string_view kBarStatePrefix = "BlockBar-";
 // Section "ShortCut": pairs Alias%d / Path%d from 0 without gaps.
 inline constexpr std::string_view kShortCut = "ShortCut";
 
-}  // namespace settings
+}  // namespace library::settings

@@ -11,6 +11,8 @@
 #include "os/user_language.h"
 #include "resources/string_ids.h"
 
+namespace library {
+
 namespace {
 
 using namespace settings;
@@ -277,3 +279,5 @@ SettingsStore& settingsStore() {
   static SettingsStore store(res::currentLanguage());
   return store;
 }
+
+}  // namespace library

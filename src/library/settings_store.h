@@ -28,6 +28,8 @@
 #include "resources/language.h"
 #include "resources/string_table.h"
 
+namespace library {
+
 struct ThumbnailSize {
   int width = 0;
   int height = 0;
@@ -158,3 +160,5 @@ class SettingsStore {
 
 // The store of the process.
 SettingsStore& settingsStore();
+
+}  // namespace library

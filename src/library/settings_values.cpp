@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace settings {
+namespace library::settings {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::string_view singleLine(std::string_view value) {
   return value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
 }
 
-}  // namespace settings
+}  // namespace library::settings

@@ -11,7 +11,7 @@
 
 #include "os/ini_file.h"
 
-namespace settings {
+namespace library::settings {
 
 // Reals are read as text of at most this many bytes (a buffer of 65 with its terminator).
 inline constexpr std::size_t kRealReadBuffer = 65;
@@ -39,4 +39,4 @@ double readReal(const os::IniFile& ini, std::string_view section, std::string_vi
 // and give back.
 std::string_view singleLine(std::string_view value);
 
-}  // namespace settings
+}  // namespace library::settings

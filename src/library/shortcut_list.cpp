@@ -7,7 +7,7 @@
 #include "library/settings_keys.h"
 #include "library/settings_values.h"
 
-namespace settings {
+namespace library::settings {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool writeShortcuts(os::IniFile& ini, const std::vector<std::string>& list) {
   return true;
 }
 
-}  // namespace settings
+}  // namespace library::settings

@@ -10,7 +10,7 @@
 
 #include "os/ini_file.h"
 
-namespace settings {
+namespace library::settings {
 
 // Parses the section from the file's lines, as the list has always been read: after the
 // first line that starts with "[ShortCut]", each line holding "Alias<n>=<alias>" must be
@@ -25,4 +25,4 @@ std::vector<std::string> readShortcuts(const os::IniFile& ini);
 // `list`; a trailing unpaired entry is ignored. False on a file error.
 bool writeShortcuts(os::IniFile& ini, const std::vector<std::string>& list);
 
-}  // namespace settings
+}  // namespace library::settings

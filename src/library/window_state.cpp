@@ -8,7 +8,7 @@
 
 #include "library/settings_keys.h"
 
-namespace settings {
+namespace library::settings {
 
 namespace {
 
@@ -61,4 +61,4 @@ double validRatio(double stored) {
   return stored;
 }
 
-}  // namespace settings
+}  // namespace library::settings

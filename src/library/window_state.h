@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace settings {
+namespace library::settings {
 
 // A frame rectangle in screen pixels. All zero is the empty rectangle: the frame then keeps
 // its default placement.
@@ -33,4 +33,4 @@ FrameRect parseFrameSize(std::string_view text);
 // or that exceeds 0.9, both compared in single precision, becomes 0.4.
 double validRatio(double stored);
 
-}  // namespace settings
+}  // namespace library::settings

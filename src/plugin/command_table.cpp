@@ -17,7 +17,7 @@ namespace {
 
 constexpr unsigned kOptionModalWindow = 0x1000;
 
-QString applicationTitle() { return QString::fromStdString(settingsStore().loadString(strid::kProductName)); }
+QString applicationTitle() { return QString::fromStdString(library::settingsStore().loadString(strid::kProductName)); }
 
 // The open library window: the top-level window carrying the frame's marker whose title
 // contains the application title.
@@ -54,7 +54,7 @@ void unregisterCommands() { acedRegCmds()->removeGroup(kCommandGroup); }
 
 void openLibraryWindow() {
   HostLink& link = hostLink();
-  SettingsStore& settings = settingsStore();
+  library::SettingsStore& settings = library::settingsStore();
   if (CMainFrame* frame = findLibraryWindow()) {
     bringForward(frame);
   } else {
@@ -67,7 +67,7 @@ void openLibraryWindow() {
     if (settings.loadWindowState(nullptr, nullptr) != 0) opened->showMaximized();
     else opened->show();
     opened->update();
-    if (settings.langId() == 1028) opened->postCommand(cmd::kTraditionalChinese);
+    if (settings.langId() == 1028) opened->postCommand(library::cmd::kTraditionalChinese);
   }
   if (settings.optionBits() & kOptionModalWindow) acedGetAcadFrame()->BeginModalState();
 }

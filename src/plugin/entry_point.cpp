@@ -26,7 +26,7 @@ constexpr const char* kHostModule = "acsiobj.arx";
 void initialise(void* appId) {
   acrxUnlockApplication(appId);
   acrxDynamicLinker()->loadModule(kHostModule, false);
-  SettingsStore& settings = settingsStore();
+  library::SettingsStore& settings = library::settingsStore();
   settings.initialise(os::moduleDirectory(reinterpret_cast<const void*>(&acrxEntryPoint)));
   settings.selectResources(settings.readLangId());
   registerCommands();

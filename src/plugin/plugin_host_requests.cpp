@@ -17,7 +17,7 @@ bool PluginHostRequests::send(int commandId, const std::string& fullPath) {
   const auto kind = bridge::requestKindFor(commandId);
   if (!kind) return false;
   bridge::SendOptions options;
-  options.returnAfterInserting = settingsStore().generalInt(settings::general::kReturnAfterInserting) != 0;
+  options.returnAfterInserting = library::settingsStore().generalInt(library::settings::general::kReturnAfterInserting) != 0;
   options.closeLibraryWindow = [] {
     // Posted: the window is in the middle of the command that sends.
     QPointer<CMainFrame> frame = hostLink().libraryWindow;

@@ -18,7 +18,7 @@ void returnToLibraryWindow() {
   frame->raise();
   frame->activateWindow();
   frame->postCommand(static_cast<int>(link.pendingRequest));
-  if (settingsStore().optionBits() & settings::option::kModalWindow) {
+  if (library::settingsStore().optionBits() & library::settings::option::kModalWindow) {
     if (AcadFrame* host = acedGetAcadFrame()) host->BeginModalState();
   }
 }
@@ -26,6 +26,6 @@ void returnToLibraryWindow() {
 void clearPendingRequest() { hostLink().pendingRequest = 0; }
 
 void finishRequest() {
-  if (settingsStore().generalInt(settings::general::kReturnAfterInserting) != 0) returnToLibraryWindow();
+  if (library::settingsStore().generalInt(library::settings::general::kReturnAfterInserting) != 0) returnToLibraryWindow();
   else clearPendingRequest();
 }

@@ -23,7 +23,7 @@ enum Caption {
   kTitle = 2200, kSubject, kAuthor, kKeywords, kComments, kHyperlink, kLastSavedBy, kRevision,
   kStatisticsPage, kCustomPage, kName, kValue
 };
-QString caption(Caption id) { return qs(settingsStore().loadString(id)); }
+QString caption(Caption id) { return qs(library::settingsStore().loadString(id)); }
 
 QLineEdit* readOnlyLine(const std::string& text, QWidget* parent) {
   auto* edit = new QLineEdit(qs(text), parent);

@@ -22,7 +22,7 @@ using library::TreeNode;
 namespace {
 
 constexpr const char* kSourceName = "DirTreeView";
-std::string text(int id) { return settingsStore().loadString(id); }
+std::string text(int id) { return library::settingsStore().loadString(id); }
 
 bool folderExists(const TreeNode& node) {
   std::error_code ec;
@@ -177,7 +177,7 @@ std::unique_ptr<QMenu> CDirTreeView::makeRightDropMenu(const TreeNode& dragged) 
     QAction* a = menu->addAction(QString::fromStdString(text(e.textId)));
     a->setData(e.commandId);
     a->setEnabled(library::commandEnabled(e.commandId, ctx));
-    if (e.commandId == cmd::kMoveHere) menu->setDefaultAction(a);
+    if (e.commandId == library::cmd::kMoveHere) menu->setDefaultAction(a);
   }
   return menu;
 }

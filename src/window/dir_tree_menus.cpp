@@ -26,7 +26,7 @@ int findPath(const std::vector<std::string>& list, const std::string& path) {
 
 std::unique_ptr<QMenu> CDirTreeView::makeCommonFoldersMenu() {
   auto menu = std::make_unique<QMenu>(this);
-  const auto list = settingsStore().shortcuts();
+  const auto list = library::settingsStore().shortcuts();
   const std::string current = currentDisplayPath();
   for (size_t i = 0; i + 1 < list.size(); i += 2) {
     QAction* a = menu->addAction(qs(list[i]));
@@ -37,10 +37,10 @@ std::unique_ptr<QMenu> CDirTreeView::makeCommonFoldersMenu() {
   if (!list.empty()) menu->addSeparator();
   if (!current.empty()) {
     const bool listed = findPath(list, current) >= 0;
-    const int id = listed ? cmd::kRemoveCommonFolder : cmd::kAddCommonFolder;
-    menu->addAction(qs(settingsStore().loadString(id)))->setData(id);
+    const int id = listed ? library::cmd::kRemoveCommonFolder : library::cmd::kAddCommonFolder;
+    menu->addAction(qs(library::settingsStore().loadString(id)))->setData(id);
   }
-  menu->addAction(qs(settingsStore().loadString(cmd::kConfigureCommonFolders)))->setData(cmd::kConfigureCommonFolders);
+  menu->addAction(qs(library::settingsStore().loadString(library::cmd::kConfigureCommonFolders)))->setData(library::cmd::kConfigureCommonFolders);
   return menu;
 }
 
@@ -49,14 +49,14 @@ void CDirTreeView::popupCommonFolders(const QPoint& globalPos) {
   QAction* chosen = menu->exec(globalPos);
   if (!chosen) return;
   const int id = chosen->data().toInt();
-  if (id == cmd::kAddCommonFolder) addCurrentToCommonFolders();
-  else if (id == cmd::kRemoveCommonFolder) removeCurrentFromCommonFolders();
-  else if (id == cmd::kConfigureCommonFolders) configureCommonFolders();
+  if (id == library::cmd::kAddCommonFolder) addCurrentToCommonFolders();
+  else if (id == library::cmd::kRemoveCommonFolder) removeCurrentFromCommonFolders();
+  else if (id == library::cmd::kConfigureCommonFolders) configureCommonFolders();
   else if (id >= 1) chooseCommonFolder(id - 1);
 }
 
 void CDirTreeView::chooseCommonFolder(int index) {
-  auto list = settingsStore().shortcuts();
+  auto list = library::settingsStore().shortcuts();
   if (index < 0 || static_cast<size_t>(index) * 2 + 1 >= list.size()) return;
   const auto found = locatePath(list[static_cast<size_t>(index) * 2 + 1]);
   if (found.node) {
@@ -66,7 +66,7 @@ void CDirTreeView::chooseCommonFolder(int index) {
   if (found.deeperFailed &&
       library::showMessage(strid::kInvalidPathQuestion, os::Icon::Question, os::Buttons::YesNo) == os::Answer::Yes) {
     list.erase(list.begin() + index * 2, list.begin() + index * 2 + 2);
-    settingsStore().setShortcuts(list);
+    library::settingsStore().setShortcuts(list);
   }
 }
 
@@ -74,28 +74,28 @@ void CDirTreeView::addCurrentToCommonFolders() {
   const std::string current = currentDisplayPath();
   if (current.empty()) return;
   os::TextRequest request;
-  request.title = settingsStore().loadString(2185);
-  request.prompt = settingsStore().loadString(2187);
+  request.title = library::settingsStore().loadString(2185);
+  request.prompt = library::settingsStore().loadString(2187);
   request.initial = std::string(library::lastComponent(current));
   const auto alias = os::prompter().askText(request);
   if (!alias || alias->empty()) return;
-  auto list = settingsStore().shortcuts();
+  auto list = library::settingsStore().shortcuts();
   list.push_back(*alias);
   list.push_back(current);
-  settingsStore().setShortcuts(list);
+  library::settingsStore().setShortcuts(list);
 }
 
 void CDirTreeView::removeCurrentFromCommonFolders() {
-  auto list = settingsStore().shortcuts();
+  auto list = library::settingsStore().shortcuts();
   const int at = findPath(list, currentDisplayPath());
   if (at < 0) return;
   list.erase(list.begin() + at * 2, list.begin() + at * 2 + 2);
-  settingsStore().setShortcuts(list);
+  library::settingsStore().setShortcuts(list);
 }
 
 void CDirTreeView::configureCommonFolders() {
-  CommonFoldersDialog dialog(this, settingsStore().shortcuts());
-  if (dialog.exec() == QDialog::Accepted) settingsStore().setShortcuts(dialog.list());
+  CommonFoldersDialog dialog(this, library::settingsStore().shortcuts());
+  if (dialog.exec() == QDialog::Accepted) library::settingsStore().setShortcuts(dialog.list());
 }
 
 std::unique_ptr<QMenu> CDirTreeView::makeHistoryMenu() {

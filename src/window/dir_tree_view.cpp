@@ -28,7 +28,7 @@ constexpr int kSerialRole = Qt::UserRole + 1;
 constexpr const char* kDragMime = "application/x-drawvault-tree-folder";
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string text(int id) { return settingsStore().loadString(id); }
+std::string text(int id) { return library::settingsStore().loadString(id); }
 
 // Label edits go through the tree's checks instead of straight into the item.
 class RenameDelegate : public QStyledItemDelegate {
@@ -59,7 +59,7 @@ class RenameDelegate : public QStyledItemDelegate {
 CDirTreeView::CDirTreeView(dwg::LibraryRegistry& registry, const library::TreeEnvironment& env,
                            library::WorkerControl& worker, QWidget* parent)
     : QTreeWidget(parent),
-      tree_(env, registry, settingsStore().defaultLibraryFolder()),
+      tree_(env, registry, library::settingsStore().defaultLibraryFolder()),
       worker_(worker) {
   setObjectName("DirTreeView");
   setHeaderHidden(true);
@@ -101,7 +101,7 @@ library::TreeLabels CDirTreeView::labels() const {
 }
 
 void CDirTreeView::fillRoots() {
-  SettingsStore& s = settingsStore();
+  library::SettingsStore& s = library::settingsStore();
   tree_.setOptions(s.optionBits(), s.editShellFolder());
   tree_.setLabels(labels());
   // Dropping onto the tree follows the editing setting, as the option sheet sets it.
@@ -272,9 +272,9 @@ std::uint32_t CDirTreeView::capabilities(const TreeNode* node, bool contents) co
 }
 
 int CDirTreeView::historyLimit() const {
-  const int limit = settingsStore().generalInt(settings::general::kMaximumOfHistoryList);
+  const int limit = library::settingsStore().generalInt(library::settings::general::kMaximumOfHistoryList);
   // The option sheet accepts 1 to 99; a hand-edited value outside that keeps the default.
-  return (limit >= 1 && limit <= 99) ? limit : settings::general::kMaximumOfHistoryList.fallback;
+  return (limit >= 1 && limit <= 99) ? limit : library::settings::general::kMaximumOfHistoryList.fallback;
 }
 
 void CDirTreeView::onSelectionChanged() {
@@ -328,7 +328,7 @@ bool CDirTreeView::selectPath(const std::string& displayPath) {
 }
 
 void CDirTreeView::refreshAll() {
-  tree_.setOptions(settingsStore().optionBits(), settingsStore().editShellFolder());
+  tree_.setOptions(library::settingsStore().optionBits(), library::settingsStore().editShellFolder());
   const std::string path = currentDisplayPath();
   tree_.refresh(nullptr);
   // The selected folder may have gone; select what is left of its path.
@@ -367,10 +367,10 @@ void CDirTreeView::contextMenuEvent(QContextMenuEvent* event) {
     return;
   }
   switch (chosen->data().toInt()) {
-    case cmd::kNewFolder: newFolder(); break;
-    case cmd::kRename: renameSelected(); break;
-    case cmd::kDelete: deleteTarget(); break;
-    case cmd::kRedirect: redirect(); break;
+    case library::cmd::kNewFolder: newFolder(); break;
+    case library::cmd::kRename: renameSelected(); break;
+    case library::cmd::kDelete: deleteTarget(); break;
+    case library::cmd::kRedirect: redirect(); break;
     default: break;
   }
   contextTarget_ = 0;

@@ -27,7 +27,7 @@ enum Caption {
 constexpr int kOkButton = 2192;
 constexpr int kCancelButton = 2193;
 
-QString t(int id) { return QString::fromStdString(settingsStore().loadString(id)); }
+QString t(int id) { return QString::fromStdString(library::settingsStore().loadString(id)); }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
@@ -48,7 +48,7 @@ void addAxes(QVBoxLayout* column, QLineEdit* x, QLineEdit* y, QLineEdit* z) {
 
 }  // namespace
 
-InsertSettingsDialog::InsertSettingsDialog(const InsertSettings& record, QWidget* parent)
+InsertSettingsDialog::InsertSettingsDialog(const library::InsertSettings& record, QWidget* parent)
     : QDialog(parent), original_(record) {
   setWindowTitle(t(kTitle));
 
@@ -99,7 +99,7 @@ InsertSettingsDialog::InsertSettingsDialog(const InsertSettings& record, QWidget
   useName_ = named(new QCheckBox(t(kUseName), this), "useName");
   baseName_ = named(new QLineEdit(this), "baseName");
   // A character limit; OK cuts to the byte limit of the file.
-  baseName_->setMaxLength(static_cast<int>(settings::kMaxBlockNameBytes));
+  baseName_->setMaxLength(static_cast<int>(library::settings::kMaxBlockNameBytes));
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(useName_);
   nameRow->addWidget(baseName_, 1);
@@ -129,7 +129,7 @@ InsertSettingsDialog::InsertSettingsDialog(const InsertSettings& record, QWidget
   applyEnabling();
 }
 
-void InsertSettingsDialog::fill(const InsertSettings& r) {
+void InsertSettingsDialog::fill(const library::InsertSettings& r) {
   (r.bySize ? bySize_ : byScale_)->setChecked(true);
   useDimscale_->setChecked(r.useDimscale);
   scaleX_->setText(qs(library::realText(r.scaleX)));
@@ -164,8 +164,8 @@ void InsertSettingsDialog::applyEnabling() {
   baseName_->setEnabled(e.baseName);
 }
 
-InsertSettings InsertSettingsDialog::record() const {
-  InsertSettings r = original_;
+library::InsertSettings InsertSettingsDialog::record() const {
+  library::InsertSettings r = original_;
   r.bySize = bySize_->isChecked() ? 1 : 0;
   r.useDimscale = useDimscale_->isChecked();
   r.uniformScale = uniformScale_->isChecked();
@@ -193,9 +193,9 @@ void InsertSettingsDialog::accept() {
     baseName_->selectAll();
     return;
   }
-  if (!settingsStore().setInsertSettings(record())) {
+  if (!library::settingsStore().setInsertSettings(record())) {
     // Closing would tell the user the settings were kept; they were not.
-    library::showMessage(kCannotWrite, os::Icon::Error, os::Buttons::Ok, settingsStore().iniPath().string());
+    library::showMessage(kCannotWrite, os::Icon::Error, os::Buttons::Ok, library::settingsStore().iniPath().string());
     return;
   }
   written_ = true;
@@ -203,6 +203,6 @@ void InsertSettingsDialog::accept() {
 }
 
 bool runInsertSettingsDialog(QWidget* parent) {
-  InsertSettingsDialog dialog(settingsStore().insertSettings(), parent);
+  InsertSettingsDialog dialog(library::settingsStore().insertSettings(), parent);
   return dialog.exec() == QDialog::Accepted && dialog.written();
 }

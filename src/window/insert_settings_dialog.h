@@ -24,20 +24,20 @@ bool runInsertSettingsDialog(QWidget* parent);
 // notation, never in the user's locale.
 class InsertSettingsDialog : public QDialog {
  public:
-  explicit InsertSettingsDialog(const InsertSettings& record, QWidget* parent = nullptr);
+  explicit InsertSettingsDialog(const library::InsertSettings& record, QWidget* parent = nullptr);
 
   // The record as the controls hold it now, in the values the settings file will give back.
-  InsertSettings record() const;
+  library::InsertSettings record() const;
   // True once OK wrote the record to the settings file.
   bool written() const { return written_; }
 
   void accept() override;
 
  private:
-  void fill(const InsertSettings& record);
+  void fill(const library::InsertSettings& record);
   void applyEnabling();
 
-  InsertSettings original_;
+  library::InsertSettings original_;
   bool written_ = false;
   QRadioButton* byScale_ = nullptr;
   QRadioButton* bySize_ = nullptr;

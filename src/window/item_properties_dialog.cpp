@@ -22,7 +22,7 @@ enum Caption {
   kSheetTitle = 2220, kGeneralPage, kBlockName, kVersion, kFileName, kLocation, kSize,
   kCreated, kModified, kAccessed, kSizeWithBytes
 };
-QString caption(Caption id) { return qs(settingsStore().loadString(id)); }
+QString caption(Caption id) { return qs(library::settingsStore().loadString(id)); }
 
 }  // namespace
 

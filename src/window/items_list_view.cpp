@@ -44,7 +44,7 @@ constexpr const char* kSourceName = "ItemsListView";
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-std::string blockWord() { return settingsStore().loadString(strid::kBlockWord); }
+std::string blockWord() { return library::settingsStore().loadString(strid::kBlockWord); }
 
 // The edit box of column 0: at most 20 code-page-936 bytes, the block record's field.
 class BlockNameDelegate : public QStyledItemDelegate {
@@ -91,10 +91,10 @@ CItemsListView::CItemsListView(QWidget* parent) : CSortListView(parent) {
     v->viewport()->installEventFilter(this);
     v->setMouseTracking(true);
     connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
-      emit commandRequested((QApplication::keyboardModifiers() & Qt::ShiftModifier) ? cmd::kInsertReplace : cmd::kInsert);
+      emit commandRequested((QApplication::keyboardModifiers() & Qt::ShiftModifier) ? library::cmd::kInsertReplace : library::cmd::kInsert);
     });
   }
-  const SettingsStore& s = settingsStore();
+  const library::SettingsStore& s = library::settingsStore();
   model().setHeaderTexts({s.loadString(strid::kColumnBlockName), s.loadString(strid::kColumnFileName), s.loadString(strid::kColumnSize), s.loadString(strid::kColumnModified),
                           s.loadString(strid::kColumnComments)});
   preview::ThumbnailWorker::Callbacks cb;
@@ -133,14 +133,14 @@ void CItemsListView::escapeThumbnails() {
 }
 
 QSize CItemsListView::thumbnailSize() const {
-  const auto size = settingsStore().thumbnailSize();
+  const auto size = library::settingsStore().thumbnailSize();
   return QSize(size.width, size.height);
 }
 
 QImage CItemsListView::placeholderImage() const {
   const QSize size = thumbnailSize();
   QImage image(size.isValid() && !size.isEmpty() ? size : QSize(180, 150), QImage::Format_RGB32);
-  const std::uint32_t bk = settingsStore().thumbnailBackground();
+  const std::uint32_t bk = library::settingsStore().thumbnailBackground();
   image.fill(QColor(bk & 0xFF, (bk >> 8) & 0xFF, (bk >> 16) & 0xFF));
   QPainter p(&image);
   p.setPen(QColor(0, 0, 255));
@@ -169,7 +169,7 @@ std::vector<dwg::DrawingItem> CItemsListView::listItems(const std::string& path,
   }
   dwg::ListOptions options;
   options.pattern = pattern;
-  options.includeHidden = (settingsStore().optionBits() & 0x1) != 0;
+  options.includeHidden = (library::settingsStore().optionBits() & 0x1) != 0;
   dwg::listFolder(fs::path(path), items, options);
   return items;
 }
@@ -178,14 +178,14 @@ void CItemsListView::showFolder(const std::string& fileSystemPath) {
   stopThumbnails();
   model().clear();
   folder_ = fileSystemPath;
-  emit statusText(qs(settingsStore().loadString(strid::kShowing)));
+  emit statusText(qs(library::settingsStore().loadString(strid::kShowing)));
   if (folder_.empty()) {
-    emit statusText(qs(settingsStore().loadString(strid::kReady)));
+    emit statusText(qs(library::settingsStore().loadString(strid::kReady)));
     return;
   }
   std::vector<dwg::DrawingItem> items = listItems(folder_, inPackage_);
   if (items.empty()) {
-    emit statusText(qs(settingsStore().loadString(strid::kReady)));
+    emit statusText(qs(library::settingsStore().loadString(strid::kReady)));
     return;
   }
   QStyle* st = style();
@@ -213,10 +213,10 @@ void CItemsListView::startThumbnails() {
   const QSize size = thumbnailSize();
   job.style.width = size.width();
   job.style.height = size.height();
-  job.style.background = settingsStore().thumbnailBackground();
-  job.options = settingsStore().optionBits();
+  job.style.background = library::settingsStore().thumbnailBackground();
+  job.options = library::settingsStore().optionBits();
   job.packagePassword = pkg::sharedPassword();
-  job.loadString = [](int id) { return settingsStore().loadString(id); };
+  job.loadString = [](int id) { return library::settingsStore().loadString(id); };
   // The worker stops the previous run before it starts; the model takes only the new one.
   worker_->stopAndWait();
   const std::uint64_t run = worker_->start(std::move(job));
@@ -387,7 +387,7 @@ void CItemsListView::showDesignSummary() {
   if (rows.empty()) return;
   dwg::DrawingSummary summary;
   if (!DesignSummaryDialog::loadSummary(fullPath(rows.front()), summary)) return;
-  DesignSummaryDialog dialog(summary, QString::fromStdString(settingsStore().loadString(strid::kDesignSummaryTitle)), this);
+  DesignSummaryDialog dialog(summary, QString::fromStdString(library::settingsStore().loadString(strid::kDesignSummaryTitle)), this);
   dialog.exec();
 }
 
@@ -402,7 +402,7 @@ void CItemsListView::clearSummary() {
 }
 
 void CItemsListView::handOver(int commandId) {
-  if (!requests_ || (commandId != cmd::kInsert && commandId != cmd::kInsertReplace && commandId != cmd::kReplaceByName)) return;
+  if (!requests_ || (commandId != library::cmd::kInsert && commandId != library::cmd::kInsertReplace && commandId != library::cmd::kReplaceByName)) return;
   stopThumbnails();
   if (requests_->pendingRequest() != 0) {
     // The host finished its half and came back: the hand-over is over.
@@ -452,7 +452,7 @@ bool CItemsListView::eventFilter(QObject* watched, QEvent* event) {
     }
     // An open edit box takes its own Enter; only the view's reach here.
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched == currentView()) {
-      emit commandRequested(cmd::kInsert);
+      emit commandRequested(library::cmd::kInsert);
       return true;
     }
     if (key->key() == Qt::Key_F2) {

@@ -28,7 +28,7 @@ constexpr int kMinimumPaneHeight = 40;
 // While the worker finishes its item, a posted command waits this long before it asks again.
 constexpr int kRepostDelayMs = 50;
 
-QString text(int id) { return QString::fromStdString(settingsStore().loadString(id)); }
+QString text(int id) { return QString::fromStdString(library::settingsStore().loadString(id)); }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ CMainFrame::CMainFrame(std::unique_ptr<CZIRUdaDoc> doc, std::unique_ptr<library:
 CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::build() {
-  SettingsStore& settings = settingsStore();
+  library::SettingsStore& settings = library::settingsStore();
   setWindowTitle(text(strid::kProductName));
   restorePlacement();
 
@@ -74,7 +74,7 @@ void CMainFrame::build() {
   restoreBarLayout();
   createTray();
 
-  fileFilter_ = settings.generalInt(settings::general::kFileFilter) == 0 ? 0 : 1;
+  fileFilter_ = settings.generalInt(library::settings::general::kFileFilter) == 0 ? 0 : 1;
   preset_ = settings.preset() != 0;
   // With every file listed the list cannot draw thumbnails: it opens in details.
   setListStyle(fileFilter_ == 0 ? 1u : settings.listStyle());
@@ -100,9 +100,9 @@ void CMainFrame::build() {
 }
 
 void CMainFrame::restorePlacement() {
-  settings::FrameRect rect;
-  ratio_ = settings::general::kRatioDefault;
-  settingsStore().loadWindowState(&rect, &ratio_);
+  library::settings::FrameRect rect;
+  ratio_ = library::settings::general::kRatioDefault;
+  library::settingsStore().loadWindowState(&rect, &ratio_);
   if (!rect.isEmpty() && rect.right > rect.left && rect.bottom > rect.top) {
     setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   } else {
@@ -151,12 +151,12 @@ bool CMainFrame::selectFolder(const std::string& displayPath) {
 }
 
 void CMainFrame::restoreBarLayout() {
-  const auto layout = library::fromBarState(settingsStore().loadBarState(), {cmd::kToolbar, cmd::kStatusBar});
+  const auto layout = library::fromBarState(library::settingsStore().loadBarState(), {library::cmd::kToolbar, library::cmd::kStatusBar});
   if (!layout) return;
   if (!layout->stateBase64.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(layout->stateBase64)));
   for (const auto& bar : layout->bars) {
-    if (bar.id == cmd::kToolbar) toolbar_->setVisible(bar.visible);
-    if (bar.id == cmd::kStatusBar) statusBar()->setVisible(bar.visible);
+    if (bar.id == library::cmd::kToolbar) toolbar_->setVisible(bar.visible);
+    if (bar.id == library::cmd::kStatusBar) statusBar()->setVisible(bar.visible);
   }
 }
 
@@ -193,15 +193,15 @@ bool CMainFrame::workerHolds(int repostId) {
 }
 
 void CMainFrame::saveState() {
-  SettingsStore& s = settingsStore();
+  library::SettingsStore& s = library::settingsStore();
   s.setLastPath(tree_->currentDisplayPath());
   s.setLastItems(list_->selectedNames());
   s.flushOptionBits();
   const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-  settings::FrameRect rect{normal.left(), normal.right() + 1, normal.top(), normal.bottom() + 1};
+  library::settings::FrameRect rect{normal.left(), normal.right() + 1, normal.top(), normal.bottom() + 1};
   s.saveWindowState(rect, paneRatio(), isMaximized(), list_->viewStyle());
   library::FrameBarLayout bars;
-  bars.bars = {{cmd::kToolbar, !toolbar_->isHidden()}, {cmd::kStatusBar, !statusBar()->isHidden()}};
+  bars.bars = {{library::cmd::kToolbar, !toolbar_->isHidden()}, {library::cmd::kStatusBar, !statusBar()->isHidden()}};
   bars.stateBase64 = QMainWindow::saveState().toBase64().toStdString();
   if (QScreen* screen = this->screen()) {
     bars.screenWidth = screen->size().width();

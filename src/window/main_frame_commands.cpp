@@ -29,11 +29,11 @@
 
 namespace {
 
-QString text(int id) { return QString::fromStdString(settingsStore().loadString(id)); }
+QString text(int id) { return QString::fromStdString(library::settingsStore().loadString(id)); }
 
 // Toolbar pictures: the platform style's where one fits, else the button shows its tip.
 QStyle::StandardPixmap iconFor(int id) {
-  using namespace cmd;
+  using namespace library::cmd;
   switch (id) {
     case kUpOneLevel: return QStyle::SP_FileDialogToParent;
     case kRefresh: return QStyle::SP_BrowserReload;
@@ -50,7 +50,7 @@ QStyle::StandardPixmap iconFor(int id) {
   }
 }
 
-bool handedToHost(int id) { return id == cmd::kInsert || id == cmd::kInsertReplace || id == cmd::kReplaceByName; }
+bool handedToHost(int id) { return id == library::cmd::kInsert || id == library::cmd::kInsertReplace || id == library::cmd::kReplaceByName; }
 
 // Menu texts carry "&" mnemonics; a tooltip without a prompt shows the plain text.
 QString plain(QString s) { return s.remove('&'); }
@@ -66,7 +66,7 @@ void CMainFrame::createActions() {
   std::vector<int> ids = library::allMenuCommands();
   for (int id : library::toolbarButtons())
     if (id) ids.push_back(id);
-  ids.push_back(cmd::kTrayShowHide);
+  ids.push_back(library::cmd::kTrayShowHide);
   viewGroup_ = new QActionGroup(this);
   filterGroup_ = new QActionGroup(this);
   languageGroup_ = new QActionGroup(this);
@@ -92,12 +92,12 @@ void CMainFrame::createActions() {
     }
   };
   walk(walk, library::mainMenu());
-  for (int id : {cmd::kViewThumbnails, cmd::kViewSmallIcons, cmd::kViewList, cmd::kViewDetails})
+  for (int id : {library::cmd::kViewThumbnails, library::cmd::kViewSmallIcons, library::cmd::kViewList, library::cmd::kViewDetails})
     viewGroup_->addAction(actions_[id]);
-  for (int id : {cmd::kFilterAll, cmd::kFilterDrawings}) filterGroup_->addAction(actions_[id]);
-  for (int id : {cmd::kSimplifiedChinese, cmd::kTraditionalChinese, cmd::kEnglish}) languageGroup_->addAction(actions_[id]);
-  actions_[cmd::kToolbar]->setChecked(true);
-  actions_[cmd::kStatusBar]->setChecked(true);
+  for (int id : {library::cmd::kFilterAll, library::cmd::kFilterDrawings}) filterGroup_->addAction(actions_[id]);
+  for (int id : {library::cmd::kSimplifiedChinese, library::cmd::kTraditionalChinese, library::cmd::kEnglish}) languageGroup_->addAction(actions_[id]);
+  actions_[library::cmd::kToolbar]->setChecked(true);
+  actions_[library::cmd::kStatusBar]->setChecked(true);
   for (auto& [id, a] : actions_) {
     if (iconFor(id) != QStyle::SP_CustomBase) a->setIcon(style()->standardIcon(iconFor(id)));
   }
@@ -115,7 +115,7 @@ void CMainFrame::retranslate() {
   walk(walk, library::mainMenu());
   walk(walk, library::trayMenu());
   for (auto& [id, a] : actions_) {
-    const auto prompt = library::splitPrompt(settingsStore().loadString(id));
+    const auto prompt = library::splitPrompt(library::settingsStore().loadString(id));
     const auto t = textIds.find(id);
     const QString menuText = t != textIds.end() ? text(t->second) : QString::fromStdString(prompt.tooltip);
     a->setText(menuText);
@@ -161,7 +161,7 @@ void CMainFrame::buildToolbar() {
     else toolbar_->addAction(actions_[id]);
   }
   connect(toolbar_, &QToolBar::visibilityChanged, this, [this](bool visible) {
-    actions_[cmd::kToolbar]->setChecked(visible);
+    actions_[library::cmd::kToolbar]->setChecked(visible);
   });
 }
 
@@ -181,13 +181,13 @@ void CMainFrame::updateCommandStates() {
   ctx.listSelected = static_cast<int>(list_->selectedRows().size());
   ctx.hostAttached = list_->hostRequests() != nullptr;
   for (auto& [id, a] : actions_) a->setEnabled(library::commandEnabled(id, ctx));
-  actions_[cmd::kUsePreset]->setChecked(preset_);
-  actions_[cmd::kStatusBar]->setChecked(!statusBar()->isHidden());
-  const std::uint16_t lang = settingsStore().langId();
-  actions_[cmd::kSimplifiedChinese]->setChecked(lang == settings::kLangSimplifiedChinese);
-  actions_[cmd::kTraditionalChinese]->setChecked(lang == settings::kLangTraditionalChinese);
-  actions_[cmd::kEnglish]->setChecked(settings::primaryLanguage(lang) == 9);
-  actions_[fileFilter_ == 0 ? cmd::kFilterAll : cmd::kFilterDrawings]->setChecked(true);
+  actions_[library::cmd::kUsePreset]->setChecked(preset_);
+  actions_[library::cmd::kStatusBar]->setChecked(!statusBar()->isHidden());
+  const std::uint16_t lang = library::settingsStore().langId();
+  actions_[library::cmd::kSimplifiedChinese]->setChecked(lang == library::settings::kLangSimplifiedChinese);
+  actions_[library::cmd::kTraditionalChinese]->setChecked(lang == library::settings::kLangTraditionalChinese);
+  actions_[library::cmd::kEnglish]->setChecked(library::settings::primaryLanguage(lang) == 9);
+  actions_[fileFilter_ == 0 ? library::cmd::kFilterAll : library::cmd::kFilterDrawings]->setChecked(true);
 }
 
 void CMainFrame::postCommand(int id) {
@@ -205,17 +205,17 @@ void CMainFrame::showListFolder(const std::string& path) {
 
 bool CMainFrame::runListCommand(int id) {
   if (!list_->hasFocus()) {
-    if (id == cmd::kSelectAll || id == cmd::kInvertSelection) list_->setFocus();
+    if (id == library::cmd::kSelectAll || id == library::cmd::kInvertSelection) list_->setFocus();
     else return false;
   }
   switch (id) {
-    case cmd::kRename: list_->renameSelected(); return true;
-    case cmd::kDelete: list_->deleteSelected(); return true;
-    case cmd::kSelectAll: list_->selectAllRows(); return true;
-    case cmd::kInvertSelection: list_->invertSelection(); return true;
-    case cmd::kProperties: list_->showProperties(); return true;
-    case cmd::kClearSummary: list_->clearSummary(); return true;
-    case cmd::kDesignSummary: list_->showDesignSummary(); return true;
+    case library::cmd::kRename: list_->renameSelected(); return true;
+    case library::cmd::kDelete: list_->deleteSelected(); return true;
+    case library::cmd::kSelectAll: list_->selectAllRows(); return true;
+    case library::cmd::kInvertSelection: list_->invertSelection(); return true;
+    case library::cmd::kProperties: list_->showProperties(); return true;
+    case library::cmd::kClearSummary: list_->clearSummary(); return true;
+    case library::cmd::kDesignSummary: list_->showDesignSummary(); return true;
     default: return false;
   }
 }
@@ -223,12 +223,12 @@ bool CMainFrame::runListCommand(int id) {
 void CMainFrame::setListStyle(std::uint32_t style) {
   listStyle_ = style > 3 ? 0 : style;
   list_->setViewStyle(listStyle_);
-  static const int ids[] = {cmd::kViewThumbnails, cmd::kViewDetails, cmd::kViewSmallIcons, cmd::kViewList};
+  static const int ids[] = {library::cmd::kViewThumbnails, library::cmd::kViewDetails, library::cmd::kViewSmallIcons, library::cmd::kViewList};
   actions_[ids[listStyle_]]->setChecked(true);
 }
 
 void CMainFrame::switchLanguage(std::uint16_t langId) {
-  settingsStore().selectResources(langId);
+  library::settingsStore().selectResources(langId);
   retranslate();
 }
 
@@ -240,7 +240,7 @@ QPoint CMainFrame::popupPointFor(int id) const {
 }
 
 void CMainFrame::runCommand(int id) {
-  using namespace cmd;
+  using namespace library::cmd;
   // The host's return arrives whatever the list shows by then; it only ends the request.
   if (handedToHost(id) && list_->hostRequests() && list_->hostRequests()->pendingRequest() != 0) {
     list_->handOver(id);
@@ -281,7 +281,7 @@ void CMainFrame::runCommand(int id) {
           break;
         }
         fileFilter_ = 1;
-        settingsStore().setGeneralInt(settings::general::kFileFilter.name, fileFilter_);
+        library::settingsStore().setGeneralInt(library::settings::general::kFileFilter.name, fileFilter_);
       }
       setListStyle(0);
       // Thumbnails are drawn by a fill: entering the mode shows the folder again.
@@ -294,7 +294,7 @@ void CMainFrame::runCommand(int id) {
     case kFilterDrawings:
       if (id == kFilterAll && listStyle_ == 0) setListStyle(1);
       fileFilter_ = id == kFilterAll ? 0 : 1;
-      settingsStore().setGeneralInt(settings::general::kFileFilter.name, fileFilter_);
+      library::settingsStore().setGeneralInt(library::settings::general::kFileFilter.name, fileFilter_);
       showListFolder(tree_->currentFileSystemPath());
       break;
     case kRefresh:
@@ -305,7 +305,7 @@ void CMainFrame::runCommand(int id) {
     case kRebuildTree:
       // A rebuild waits for the worker like the refresh, and then still rebuilds.
       if (workerHolds(kRebuildTree)) return;
-      settingsStore().setLastPath(tree_->currentDisplayPath());
+      library::settingsStore().setLastPath(tree_->currentDisplayPath());
       tree_->fillRoots();
       tree_->setFocus();
       break;
@@ -325,21 +325,21 @@ void CMainFrame::runCommand(int id) {
     case kInsertSettings: runInsertSettingsDialog(this); break;
     case kUsePreset:
       // The stored flag is the truth: the settings file may have changed since the window opened.
-      preset_ = settingsStore().preset() == 0;
-      settingsStore().setPreset(preset_ ? 1 : 0);
+      preset_ = library::settingsStore().preset() == 0;
+      library::settingsStore().setPreset(preset_ ? 1 : 0);
       break;
-    case kSimplifiedChinese: switchLanguage(settings::kLangSimplifiedChinese); break;
-    case kTraditionalChinese: switchLanguage(settings::kLangTraditionalChinese); break;
-    case kEnglish: switchLanguage(settings::kLangEnglish); break;
+    case kSimplifiedChinese: switchLanguage(library::settings::kLangSimplifiedChinese); break;
+    case kTraditionalChinese: switchLanguage(library::settings::kLangTraditionalChinese); break;
+    case kEnglish: switchLanguage(library::settings::kLangEnglish); break;
     case kHelpIndex:
     case kHelpContents: {
-      const auto help = settingsStore().helpPath();
-      if (settingsStore().checkPath(help, true, false))
+      const auto help = library::settingsStore().helpPath();
+      if (library::settingsStore().checkPath(help, true, false))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
       break;
     }
     case kAbout:
-      library::showText(kAbout, settingsStore().loadString(2195) + "\n" + settingsStore().loadString(strid::kProductName),
+      library::showText(kAbout, library::settingsStore().loadString(2195) + "\n" + library::settingsStore().loadString(strid::kProductName),
                         os::Icon::Information);
       break;
     case kTrayShowHide: toggleShown(); break;

@@ -16,7 +16,7 @@
 
 namespace {
 
-QString t(int id) { return QString::fromStdString(settingsStore().loadString(id)); }
+QString t(int id) { return QString::fromStdString(library::settingsStore().loadString(id)); }
 
 QDialogButtonBox* okCancel(QDialog* dialog) {
   auto* box = new QDialogButtonBox(dialog);
@@ -36,7 +36,7 @@ RedirectDialog::RedirectDialog(QWidget* parent) : QDialog(parent) {
   target_ = new QLineEdit(this);
   auto* browse = new QPushButton(t(2184), this);
   connect(browse, &QPushButton::clicked, this, [this] {
-    if (auto picked = os::prompter().pickFolder(settingsStore().loadString(strid::kSelectFolder), target_->text().toStdString()))
+    if (auto picked = os::prompter().pickFolder(library::settingsStore().loadString(strid::kSelectFolder), target_->text().toStdString()))
       target_->setText(QString::fromStdString(*picked));
   });
   auto* targetRow = new QHBoxLayout;

@@ -126,7 +126,7 @@ class Insertion : public cadtest::HostTest {
     configure("");
   }
   void TearDown() override {
-    settingsStore().initialise({});
+    library::settingsStore().initialise({});
     HostTest::TearDown();
   }
 
@@ -134,7 +134,7 @@ class Insertion : public cadtest::HostTest {
   void configure(const std::string& insertKeys, int namePolicy = 0) {
     dir_.write("Vello.ini", "[General]\nNamePolicyOnInsertingBlock=" + std::to_string(namePolicy) +
                                 "\n[Insert Settings]\n" + insertKeys);
-    ASSERT_TRUE(settingsStore().initialise(dir_.path()));
+    ASSERT_TRUE(library::settingsStore().initialise(dir_.path()));
   }
   // door.dwg: a line (0,0)-(50,20), nothing else unless `more` adds it.
   std::string door(const std::function<void(LibraryDrawing&)>& more = {}, const std::string& file = "door.dwg") {
@@ -428,7 +428,7 @@ TEST_F(Insertion, MinimumHeightPromptStartsAtTheBlocksSmallestText) {
 TEST_F(Insertion, MinimumHeightOfABlockWithoutTextLeavesTheScale) {
   input.text("H").point(10, 0);
   insertLibraryBlock(door());
-  EXPECT_TRUE(saw(settingsStore().loadString(2300))) << output;
+  EXPECT_TRUE(saw(library::settingsStore().loadString(2300))) << output;
   EXPECT_FALSE(saw("输入最小文字高度")) << output;
   ASSERT_EQ(references().size(), 1u);
   expectScale(describe(references()[0]).scale, 1, 1, 1);

@@ -112,7 +112,7 @@ class Replacement : public HostTest {
   void writeSettings(const std::string& insertSettings, int namePolicy = 0) {
     dir.write("Vello.ini", "[General]\nNamePolicyOnInsertingBlock=" + std::to_string(namePolicy) +
                                "\n[Insert Settings]\n" + insertSettings);
-    ASSERT_TRUE(settingsStore().initialise(dir.path()));
+    ASSERT_TRUE(library::settingsStore().initialise(dir.path()));
   }
 
   // The library block: a line, a circle of radius 7 and the attribute TAG (default "P1") at

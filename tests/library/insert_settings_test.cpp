@@ -15,15 +15,15 @@ namespace {
 using dvtest::SettingsFileTest;
 
 TEST(InsertSettingsRecord, FreshRecordAsksForAttributesButMissingFileDoesNot) {
-  const InsertSettings fresh;
+  const library::InsertSettings fresh;
   EXPECT_TRUE(fresh.attReq);
   EXPECT_EQ(fresh.times, 1);
   EXPECT_DOUBLE_EQ(fresh.scaleX, 1.0);
 
   dvtest::TempDir home;
-  InsertSettings expected = fresh;
+  library::InsertSettings expected = fresh;
   expected.attReq = false;
-  EXPECT_EQ(settings::readInsertSettings(os::IniFile(home / "Vello.ini")), expected);
+  EXPECT_EQ(library::settings::readInsertSettings(os::IniFile(home / "Vello.ini")), expected);
 }
 
 TEST(SettingsValues, RealsAreWrittenWithoutTrailingZerosOrPoint) {
@@ -39,11 +39,11 @@ TEST(SettingsValues, RealsAreWrittenWithoutTrailingZerosOrPoint) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(settings::formatReal(c.value), c.real);
-    EXPECT_EQ(settings::formatRatio(c.value), c.ratio);
+    EXPECT_EQ(library::settings::formatReal(c.value), c.real);
+    EXPECT_EQ(library::settings::formatRatio(c.value), c.ratio);
   }
-  EXPECT_EQ(settings::formatHex32(0x1116), "0x00001116");
-  EXPECT_EQ(settings::formatHex32(0xFFFFFFFFu), "0xffffffff");
+  EXPECT_EQ(library::settings::formatHex32(0x1116), "0x00001116");
+  EXPECT_EQ(library::settings::formatHex32(0xFFFFFFFFu), "0xffffffff");
 }
 
 TEST(SettingsValues, RealsParseAsTheCLibraryDoesAndUnusableTextReadsZero) {
@@ -56,7 +56,7 @@ TEST(SettingsValues, RealsParseAsTheCLibraryDoesAndUnusableTextReadsZero) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_DOUBLE_EQ(settings::parseReal(c.text), c.expected);
+    EXPECT_DOUBLE_EQ(library::settings::parseReal(c.text), c.expected);
   }
 }
 
@@ -76,8 +76,8 @@ TEST(SettingsValues, FormatsIgnoreTheProcessLocale) {
   if (std::string(std::setlocale(LC_NUMERIC, nullptr)) != "de_DE.UTF-8") {
     GTEST_SKIP() << "no German locale here";
   }
-  const std::string real = settings::formatReal(2.5);
-  const double parsed = settings::parseReal("2.5");
+  const std::string real = library::settings::formatReal(2.5);
+  const double parsed = library::settings::parseReal("2.5");
   std::setlocale(LC_NUMERIC, previous.c_str());
   EXPECT_EQ(real, "2.5");
   EXPECT_DOUBLE_EQ(parsed, 2.5);
@@ -97,7 +97,7 @@ TEST_F(SettingsFileTest, ScalesThatAreNotPositiveReadAsOne) {
     const std::string v = c.stored;
     writeIni("[Insert Settings]\nScaleX=" + v + "\nScaleY=" + v + "\nScaleZ=" + v +
              "\nLength=" + v + "\n");
-    const InsertSettings r = store_.insertSettings();
+    const library::InsertSettings r = store_.insertSettings();
     EXPECT_DOUBLE_EQ(r.scaleX, c.scale);
     EXPECT_DOUBLE_EQ(r.scaleY, c.scale);
     EXPECT_DOUBLE_EQ(r.scaleZ, c.scale);
@@ -131,13 +131,13 @@ TEST_F(SettingsFileTest, BaseNameThatCannotNameABlockForcesUseNameOff) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     writeIni("[Insert Settings]\nUseName=1\nBaseName=" + c.onDisk + "\n");
-    const InsertSettings r = store_.insertSettings();
+    const library::InsertSettings r = store_.insertSettings();
     EXPECT_EQ(r.useName, c.useName);
     EXPECT_EQ(r.baseName, c.name);
   }
   for (char c : std::string(",';=/\\:*?\"<>|")) {
     SCOPED_TRACE(std::string(1, c));
-    EXPECT_FALSE(settings::isUsableBlockName(std::string("ab") + c + "cd"));
+    EXPECT_FALSE(library::settings::isUsableBlockName(std::string("ab") + c + "cd"));
   }
 }
 
@@ -147,7 +147,7 @@ TEST_F(SettingsFileTest, BaseNameIsCutTo132Bytes) {
 }
 
 TEST_F(SettingsFileTest, RecordRoundTripsAndWritesTheFileFormats) {
-  InsertSettings r;
+  library::InsertSettings r;
   r.bySize = 1;
   r.useDimscale = true;
   r.uniformScale = false;

@@ -26,7 +26,7 @@ TEST(LanguageRules, StoredIdWinsUnlessItsLowWordIsAllOnes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.stored << " user " << c.user);
-    EXPECT_EQ(settings::langIdFromStored(c.stored, c.user), c.expected);
+    EXPECT_EQ(library::settings::langIdFromStored(c.stored, c.user), c.expected);
   }
 }
 
@@ -37,13 +37,13 @@ TEST(LanguageRules, OnlyChineseAndEnglishAreStored) {
   };
   for (const auto& [id, text] : cases) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(settings::storedLangIdText(id), text);
+    EXPECT_EQ(library::settings::storedLangIdText(id), text);
   }
-  EXPECT_EQ(settings::resourceFileFor(0x0409), "ResEnu.str");
-  EXPECT_EQ(settings::resourceFileFor(0x0809), "ResEnu.str");
-  EXPECT_EQ(settings::resourceFileFor(0x0804), "ResChs.str");
-  EXPECT_EQ(settings::resourceFileFor(0x0404), "ResChs.str");
-  EXPECT_EQ(settings::resourceFileFor(0x0407), "ResChs.str");
+  EXPECT_EQ(library::settings::resourceFileFor(0x0409), "ResEnu.str");
+  EXPECT_EQ(library::settings::resourceFileFor(0x0809), "ResEnu.str");
+  EXPECT_EQ(library::settings::resourceFileFor(0x0804), "ResChs.str");
+  EXPECT_EQ(library::settings::resourceFileFor(0x0404), "ResChs.str");
+  EXPECT_EQ(library::settings::resourceFileFor(0x0407), "ResChs.str");
 }
 
 class LanguageSelection : public SettingsFileTest {

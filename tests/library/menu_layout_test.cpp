@@ -34,7 +34,7 @@ TEST(MenuLayout, PopupsHoldTheirCommandsInOrderWithSeparators) {
                                                      32806, 0, 32801, 32803, 32804, 0, 32802}));
   EXPECT_EQ(ids(menu[3].children),
             (std::vector<int>{32813, 32816, 32817, 32812, 0, 32881, 32882, 0, 32810, 32815, 0, 32819}));
-  EXPECT_EQ(ids(menu[4].children), (std::vector<int>{32844, 32845, cmd::kEnglish, 0, 32835, 0, 32890, 32892, 0,
+  EXPECT_EQ(ids(menu[4].children), (std::vector<int>{32844, 32845, library::cmd::kEnglish, 0, 32835, 0, 32890, 32892, 0,
                                                      32894, 32893, 0, 32839, 0, 32834}));
   EXPECT_EQ(ids(menu[5].children), (std::vector<int>{57667, 57666, 0, 57664}));
   EXPECT_EQ(file[1].shortcut, "F2");
@@ -57,22 +57,22 @@ TEST(MenuLayout, BothLanguageTablesHoldEveryTextAndPrompt) {
                              &library::shortcutContextMenu(), &library::rightDropMenu(), &library::trayMenu()})
       check(check, *menu);
     EXPECT_EQ(table->text(2001), std::string(file) == "ResChs.str" ? "文件(&F)" : "&File");
-    EXPECT_TRUE(table->find(cmd::kEnglish)) << "prompt of the English command";
+    EXPECT_TRUE(table->find(library::cmd::kEnglish)) << "prompt of the English command";
   }
 }
 
 TEST(CommandRules, TreeCommandsFollowTheTargetsKindAndCapabilities) {
   library::CommandContext favourites{1, 0x400, false, false};
-  EXPECT_TRUE(library::commandEnabled(cmd::kNewShortcut, favourites));
-  EXPECT_FALSE(library::commandEnabled(cmd::kNewFolder, favourites));
+  EXPECT_TRUE(library::commandEnabled(library::cmd::kNewShortcut, favourites));
+  EXPECT_FALSE(library::commandEnabled(library::cmd::kNewFolder, favourites));
   library::CommandContext libFolder{5, 0x1F700, true, true};
-  EXPECT_TRUE(library::commandEnabled(cmd::kNewFolder, libFolder));
-  EXPECT_TRUE(library::commandEnabled(cmd::kRename, libFolder));
-  EXPECT_TRUE(library::commandEnabled(cmd::kDelete, libFolder));
-  EXPECT_FALSE(library::commandEnabled(cmd::kRedirect, libFolder));
+  EXPECT_TRUE(library::commandEnabled(library::cmd::kNewFolder, libFolder));
+  EXPECT_TRUE(library::commandEnabled(library::cmd::kRename, libFolder));
+  EXPECT_TRUE(library::commandEnabled(library::cmd::kDelete, libFolder));
+  EXPECT_FALSE(library::commandEnabled(library::cmd::kRedirect, libFolder));
   libFolder.folderExists = false;  // gone from disk meanwhile
-  EXPECT_FALSE(library::commandEnabled(cmd::kNewFolder, libFolder));
-  for (int id : {cmd::kNewLibrary, cmd::kOpenInCad, cmd::kBlockBar, cmd::kPack, cmd::kSearch, cmd::kOptions})
+  EXPECT_FALSE(library::commandEnabled(library::cmd::kNewFolder, libFolder));
+  for (int id : {library::cmd::kNewLibrary, library::cmd::kOpenInCad, library::cmd::kBlockBar, library::cmd::kPack, library::cmd::kSearch, library::cmd::kOptions})
     EXPECT_FALSE(library::commandEnabled(id, libFolder)) << id;
 }
 

@@ -27,7 +27,7 @@ class SettingsFileTest : public ::testing::Test {
   os::IniFile ini() const { return os::IniFile(home_ / "Vello.ini"); }
 
   TempDir home_;
-  SettingsStore store_;
+  library::SettingsStore store_;
 };
 
 // Sets an environment variable for the life of the object, then restores it.

@@ -14,12 +14,12 @@
 namespace {
 
 using dvtest::SettingsFileTest;
-using settings::FrameRect;
+using library::settings::FrameRect;
 
-void expectAllDefaults(const SettingsStore& s) {
+void expectAllDefaults(const library::SettingsStore& s) {
   EXPECT_EQ(s.optionBits(), 0x1116u);
   EXPECT_FALSE(s.optionsDirty());
-  EXPECT_EQ(s.thumbnailSize(), (ThumbnailSize{180, 150}));
+  EXPECT_EQ(s.thumbnailSize(), (library::ThumbnailSize{180, 150}));
   EXPECT_EQ(s.thumbnailBackground(), 0u);
   EXPECT_EQ(s.lastPath(), "");
   EXPECT_EQ(s.lastItems(), "");
@@ -30,8 +30,8 @@ void expectAllDefaults(const SettingsStore& s) {
   EXPECT_DOUBLE_EQ(ratio, 0.4);
   EXPECT_EQ(s.listStyle(), 0u);
   EXPECT_FALSE(s.editShellFolder());
-  EXPECT_EQ(s.generalInt(settings::general::kFileFilter), 1);
-  EXPECT_EQ(s.generalInt(settings::general::kMaximumOfHistoryList), 20);
+  EXPECT_EQ(s.generalInt(library::settings::general::kFileFilter), 1);
+  EXPECT_EQ(s.generalInt(library::settings::general::kMaximumOfHistoryList), 20);
   EXPECT_EQ(s.blockBarInt("Preview Scale"), 2);
   EXPECT_EQ(s.blockBarInt("ShowAnony"), 0);
   EXPECT_EQ(s.blockBarInt("Thumbnails"), 0);
@@ -72,7 +72,7 @@ TEST(SettingsStoreStart, UnknownModuleFolderLeavesStoreUninitialisedAndWritesNot
   dvtest::TempDir cwd;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(cwd.path());
-  SettingsStore store;
+  library::SettingsStore store;
   EXPECT_FALSE(store.initialise({}));
   EXPECT_FALSE(store.isInitialised());
   EXPECT_FALSE(store.setLastPath("x"));
@@ -170,7 +170,7 @@ TEST_F(SettingsFileTest, WindowStateIsWrittenInOrderAndReadsBack) {
             "ListStyle=0x00000001\r\n");
   FrameRect frame;
   double ratio = 0;
-  EXPECT_EQ(store_.loadWindowState(&frame, &ratio), settings::kMaximizedStyle);
+  EXPECT_EQ(store_.loadWindowState(&frame, &ratio), library::settings::kMaximizedStyle);
   EXPECT_EQ(frame, (FrameRect{10, 200, 30, 400}));
   EXPECT_DOUBLE_EQ(ratio, 0.5);
   EXPECT_EQ(store_.listStyle(), 1u);
@@ -222,10 +222,10 @@ TEST_F(SettingsFileTest, TextWithLineBreakCannotPlantKeys) {
 }
 
 TEST_F(SettingsFileTest, ThumbnailSizeIsPackedHeightHighWidthLow) {
-  ASSERT_TRUE(store_.setThumbnailSize(ThumbnailSize{200, 100}));
+  ASSERT_TRUE(store_.setThumbnailSize(library::ThumbnailSize{200, 100}));
   EXPECT_NE(iniBytes().find("Size=0x006400c8"), std::string::npos) << iniBytes();
   EXPECT_EQ(store_.thumbnailSizePacked(), 0x006400C8u);
-  EXPECT_EQ(store_.thumbnailSize(), (ThumbnailSize{200, 100}));
+  EXPECT_EQ(store_.thumbnailSize(), (library::ThumbnailSize{200, 100}));
   ASSERT_TRUE(store_.setThumbnailBackground(0x00FF8000));
   EXPECT_NE(iniBytes().find("BkColor=0x00ff8000"), std::string::npos) << iniBytes();
   EXPECT_EQ(store_.thumbnailBackground(), 0x00FF8000u);
@@ -257,7 +257,7 @@ TEST_F(SettingsFileTest, GenericIntegersUseTheirSectionAndDefault) {
 
 TEST_F(SettingsFileTest, BarLayoutRoundTripsAndDropsStaleKeys) {
   writeIni("[BlockBar]\nPreview Scale=1\n\n[BlockBar-Bar1]\nBarID=59393\nOld=1\n");
-  settings::BarStateLayout layout = {
+  library::settings::BarStateLayout layout = {
       {"Summary", {{"Bars", "2"}, {"ScreenCX", "1280"}}},
       {"Bar0", {{"BarID", "59392"}, {"Visible", "1"}}},
       {"Bar1", {{"BarID", "59400"}}},
@@ -267,7 +267,7 @@ TEST_F(SettingsFileTest, BarLayoutRoundTripsAndDropsStaleKeys) {
   EXPECT_EQ(store_.blockBarInt("Preview Scale"), 1);  // the bar's own section is not layout
 
   // A later, smaller layout leaves nothing of the earlier one behind.
-  const settings::BarStateLayout smaller = {{"Summary", {{"Bars", "0"}}}};
+  const library::settings::BarStateLayout smaller = {{"Summary", {{"Bars", "0"}}}};
   ASSERT_TRUE(store_.saveBarState(smaller));
   EXPECT_EQ(store_.loadBarState(), smaller);
 
@@ -323,7 +323,7 @@ TEST_F(CheckPath, AcceptsOnlyTheAskedKindAndWarnsWhenAsked) {
 }
 
 TEST(SettingsStoreInstance, IsOneObjectForTheProcess) {
-  EXPECT_EQ(&settingsStore(), &settingsStore());
+  EXPECT_EQ(&library::settingsStore(), &library::settingsStore());
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(ShortcutParse, KeepsOnlyPairsWithMatchingNumbersAndBothTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(settings::parseShortcuts(c.lines), c.expected);
+    EXPECT_EQ(library::settings::parseShortcuts(c.lines), c.expected);
   }
 }
 

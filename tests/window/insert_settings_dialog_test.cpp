@@ -126,9 +126,9 @@ class InsertSettingsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dvtest::app();
-    ASSERT_TRUE(settingsStore().initialise(home_.path()));
+    ASSERT_TRUE(library::settingsStore().initialise(home_.path()));
   }
-  void TearDown() override { settingsStore().initialise({}); }
+  void TearDown() override { library::settingsStore().initialise({}); }
 
   void writeIni(const std::string& utf8) { home_.write("Vello.ini", os::toCp936(utf8)); }
   std::string iniText() const {
@@ -161,7 +161,7 @@ TEST_F(InsertSettingsDialogTest, FilledFromTheSettingsFileWithItsRulesApplied) {
       "[Insert Settings]\r\nBy Size=1\r\nUseDimscale=0\r\nUniform Scale=0\r\nScaleX=2.5\r\nScaleY=-3\r\n"
       "ScaleZ=abc\r\nProportional=0\r\nLength=100\r\nWidth=0.25\r\nHeight=0\r\nExplode=1\r\n"
       "Rotation=-45.5\r\nUseName=1\r\nBaseName=门窗\r\nAttReq=1\r\nTimes=5\r\n");
-  InsertSettingsDialog dialog(settingsStore().insertSettings());
+  InsertSettingsDialog dialog(library::settingsStore().insertSettings());
   EXPECT_EQ(dialog.windowTitle(), "块插入参数");
   EXPECT_TRUE(child<QRadioButton>(dialog, "bySize")->isChecked());
   EXPECT_FALSE(child<QRadioButton>(dialog, "byScale")->isChecked());
@@ -200,7 +200,7 @@ TEST_F(InsertSettingsDialogTest, FilledFromTheSettingsFileWithItsRulesApplied) {
 }
 
 TEST_F(InsertSettingsDialogTest, GoverningControlsReapplyTheRulesAsTheyChange) {
-  InsertSettingsDialog dialog(settingsStore().insertSettings());  // defaults: by scale, uniform, proportional
+  InsertSettingsDialog dialog(library::settingsStore().insertSettings());  // defaults: by scale, uniform, proportional
   EXPECT_TRUE(edit(dialog, "scaleX")->isEnabled());
   EXPECT_FALSE(edit(dialog, "scaleY")->isEnabled());
   EXPECT_FALSE(edit(dialog, "length")->isEnabled());
@@ -228,7 +228,7 @@ TEST_F(InsertSettingsDialogTest, GoverningControlsReapplyTheRulesAsTheyChange) {
 
 TEST_F(InsertSettingsDialogTest, OkWritesTheEditedRecordAndLeavesThePresetAlone) {
   writeIni("[General]\r\nOptions=0x00001116\r\n\r\n[Insert Settings]\r\nPreset=1\r\nTimes=1\r\n");
-  InsertSettingsDialog dialog(settingsStore().insertSettings());
+  InsertSettingsDialog dialog(library::settingsStore().insertSettings());
   child<QRadioButton>(dialog, "bySize")->click();
   edit(dialog, "scaleX")->setText("0.25");
   edit(dialog, "scaleY")->setText("zwei");  // not a number: a scale reads it as 1
@@ -251,7 +251,7 @@ TEST_F(InsertSettingsDialogTest, OkWritesTheEditedRecordAndLeavesThePresetAlone)
             "Proportional=0\r\nLength=50.5\r\nWidth=1\r\nHeight=0\r\nExplode=1\r\nRotation=90\r\n"
             "UseName=1\r\nBaseName=窗\r\nAttReq=0\r\n");
   // What the dialog held is what the next insertion reads.
-  EXPECT_EQ(settingsStore().insertSettings(), dialog.record());
+  EXPECT_EQ(library::settingsStore().insertSettings(), dialog.record());
 }
 
 TEST_F(InsertSettingsDialogTest, RepeatShowsAboveOneAndOkStoresTenOrOne) {
@@ -267,7 +267,7 @@ TEST_F(InsertSettingsDialogTest, RepeatShowsAboveOneAndOkStoresTenOrOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.stored) + (c.toggle ? " toggled" : ""));
     writeIni(std::string("[Insert Settings]\r\nTimes=") + c.stored + "\r\n");
-    InsertSettingsDialog dialog(settingsStore().insertSettings());
+    InsertSettingsDialog dialog(library::settingsStore().insertSettings());
     EXPECT_EQ(check(dialog, "repeat")->isChecked(), c.shownChecked);
     if (c.toggle) check(dialog, "repeat")->toggle();
     clickOk(dialog);
@@ -281,7 +281,7 @@ TEST_F(InsertSettingsDialogTest, BadBaseNameKeepsTheDialogOpenWithTheNameSelecte
   for (const char* bad : {"门;窗", "", "  ", "a|b"}) {
     SCOPED_TRACE(bad);
     prompter_ = os::ScriptedPrompter();
-    InsertSettingsDialog dialog(settingsStore().insertSettings());
+    InsertSettingsDialog dialog(library::settingsStore().insertSettings());
     dialog.show();
     edit(dialog, "baseName")->setText(QString::fromUtf8(bad));
     edit(dialog, "rotation")->setFocus();
@@ -300,7 +300,7 @@ TEST_F(InsertSettingsDialogTest, BadBaseNameKeepsTheDialogOpenWithTheNameSelecte
 }
 
 TEST_F(InsertSettingsDialogTest, BadBaseNameIsNoObstacleWhileNamingIsOff) {
-  InsertSettingsDialog dialog(settingsStore().insertSettings());
+  InsertSettingsDialog dialog(library::settingsStore().insertSettings());
   edit(dialog, "baseName")->setText("a;b");
   clickOk(dialog);
   EXPECT_TRUE(prompter_.records().empty());
@@ -311,7 +311,7 @@ TEST_F(InsertSettingsDialogTest, BadBaseNameIsNoObstacleWhileNamingIsOff) {
 TEST_F(InsertSettingsDialogTest, UnwritableSettingsFileKeepsTheDialogOpenAndSaysSo) {
   // A folder where the file should be: it reads as missing and cannot be replaced.
   fs::create_directory(home_ / "Vello.ini");
-  InsertSettingsDialog dialog(settingsStore().insertSettings());
+  InsertSettingsDialog dialog(library::settingsStore().insertSettings());
   dialog.show();
   clickOk(dialog);
   ASSERT_EQ(messageIds(), std::vector<int>{2254});
@@ -336,13 +336,13 @@ TEST_F(InsertSettingsDialogTest, RunAnswersWhetherOkWroteTheRecord) {
   EXPECT_EQ(iniText(), "[Insert Settings]\r\nExplode=0\r\n");
   press("ok");
   EXPECT_TRUE(runInsertSettingsDialog(nullptr));
-  EXPECT_TRUE(settingsStore().insertSettings().explode);
+  EXPECT_TRUE(library::settingsStore().insertSettings().explode);
 }
 
 TEST_F(InsertSettingsDialogTest, EnglishInterfaceShowsEnglishCaptions) {
   dvtest::copyStringTables(home_.path());
-  settingsStore().selectResources(0x0409);
-  InsertSettingsDialog dialog(settingsStore().insertSettings());
+  library::settingsStore().selectResources(0x0409);
+  InsertSettingsDialog dialog(library::settingsStore().insertSettings());
   EXPECT_EQ(dialog.windowTitle(), "Insertion Settings");
   EXPECT_EQ(check(dialog, "attReq")->text(), "Prompt for attributes (ATT&REQ)");
   EXPECT_EQ(child<QPushButton>(dialog, "cancel")->text(), "Cancel");

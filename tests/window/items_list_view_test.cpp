@@ -81,8 +81,8 @@ class ItemsListViewTest : public ::testing::Test {
   void SetUp() override {
     dvtest::app();
     dvtest::copyStringTables(home_.path());
-    ASSERT_TRUE(settingsStore().initialise(home_.path()));
-    settingsStore().selectResources(0x0804);
+    ASSERT_TRUE(library::settingsStore().initialise(home_.path()));
+    library::settingsStore().selectResources(0x0804);
     pkg::sharedPassword().clear();
     list_ = std::make_unique<CItemsListView>();
     list_->setFolderCapabilities(CItemsListView::kEditCapabilities);
@@ -91,7 +91,7 @@ class ItemsListViewTest : public ::testing::Test {
   void TearDown() override {
     list_.reset();
     frame_.reset();
-    settingsStore().initialise({});
+    library::settingsStore().initialise({});
   }
   fs::path folder() const { return home_ / "Lib"; }
   // Selects exactly the row of this file.
@@ -305,8 +305,8 @@ TEST_F(ItemsListViewTest, ThumbnailRunStoppedByFolderChangeLeavesNoStalePicture)
   // Folder A: drawings with a preview; folder B: files without one (placeholders).
   for (int i = 0; i < 60; ++i) writeFile(home_ / "A" / ("a" + std::to_string(i) + ".dwg"), drawingNamed("A"));
   for (int i = 0; i < 5; ++i) writeFile(home_ / "B" / ("b" + std::to_string(i) + ".dwg"), drawingNamed("B", false));
-  const auto size = settingsStore().thumbnailSize();
-  const preview::ThumbnailStyle style{size.width, size.height, settingsStore().thumbnailBackground()};
+  const auto size = library::settingsStore().thumbnailSize();
+  const preview::ThumbnailStyle style{size.width, size.height, library::settingsStore().thumbnailBackground()};
   const QImage pictureOfA = preview::makeItemThumbnail(home_ / "A" / "a0.dwg", style, false);
   ASSERT_FALSE(pictureOfA.isNull());
 
@@ -352,7 +352,7 @@ TEST_F(ItemsListViewTest, DetailsModeIsForcedWhenFileFilterIsAll) {
   prompter_.queue(os::ScriptedAnswer::press(os::Answer::Ok));
   frame_->runCommand(59409);
   EXPECT_EQ(frame_->list().viewStyle(), 0u);
-  EXPECT_EQ(settingsStore().generalInt("FileFilter", 0), 1);
+  EXPECT_EQ(library::settingsStore().generalInt("FileFilter", 0), 1);
 }
 
 TEST_F(ItemsListViewTest, InsertHandsTheSelectedDrawingOverAndItsReturnEndsTheRequest) {

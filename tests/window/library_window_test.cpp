@@ -70,12 +70,12 @@ class LibraryWindowTest : public ::testing::Test {
     app();
     dvtest::makeFolders(home_.path(), {"Lib/电气/开关", "Lib/门窗"});
     dvtest::copyStringTables(home_.path());
-    ASSERT_TRUE(settingsStore().initialise(home_.path()));
-    settingsStore().selectResources(0x0804);
+    ASSERT_TRUE(library::settingsStore().initialise(home_.path()));
+    library::settingsStore().selectResources(0x0804);
   }
   void TearDown() override {
     frame_.reset();
-    settingsStore().initialise({});
+    library::settingsStore().initialise({});
   }
   void writeIni(const std::string& utf8) { home_.write("Vello.ini", os::toCp936(utf8)); }
   std::string iniText() {
@@ -218,8 +218,8 @@ TEST_F(LibraryWindowTest, StateIsWrittenAtCloseAndRestoredAtTheNextOpen) {
   EXPECT_NEAR(frame.paneRatio(), 0.3, 0.02);
   EXPECT_EQ(frame.list().viewStyle(), 3u);
   ASSERT_TRUE(frame.tree().selectPath("我的图库\\门窗"));
-  frame.runCommand(cmd::kViewDetails);
-  frame.runCommand(cmd::kToolbar);
+  frame.runCommand(library::cmd::kViewDetails);
+  frame.runCommand(library::cmd::kToolbar);
   EXPECT_TRUE(frame.close());
   const std::string ini = iniText();
   EXPECT_NE(ini.find("LastPath=我的图库\\门窗"), std::string::npos) << ini;
@@ -263,30 +263,30 @@ TEST_F(LibraryWindowTest, MenuBarComesFromTheLanguageTableAndFollowsASwitch) {
     return out;
   };
   EXPECT_EQ(titles(), (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "图块(&B)", "工具(&T)", "帮助(&H)"}));
-  EXPECT_EQ(frame.action(cmd::kRename)->statusTip(), "重命名所选项目。");
-  EXPECT_EQ(frame.action(cmd::kRename)->toolTip(), "重命名");
-  EXPECT_EQ(frame.action(cmd::kRename)->shortcut(), QKeySequence("F2"));
-  frame.runCommand(cmd::kEnglish);
+  EXPECT_EQ(frame.action(library::cmd::kRename)->statusTip(), "重命名所选项目。");
+  EXPECT_EQ(frame.action(library::cmd::kRename)->toolTip(), "重命名");
+  EXPECT_EQ(frame.action(library::cmd::kRename)->shortcut(), QKeySequence("F2"));
+  frame.runCommand(library::cmd::kEnglish);
   EXPECT_EQ(titles(), (QStringList{"&File", "&Edit", "&View", "&Block", "&Tools", "&Help"}));
-  EXPECT_EQ(frame.action(cmd::kRename)->toolTip(), "Rename");
+  EXPECT_EQ(frame.action(library::cmd::kRename)->toolTip(), "Rename");
   EXPECT_EQ(frame.tree().topLevelItem(0)->text(0), "My Library");
   EXPECT_NE(iniText().find("LangId=0x0409"), std::string::npos);
-  frame.runCommand(cmd::kTraditionalChinese);
+  frame.runCommand(library::cmd::kTraditionalChinese);
   EXPECT_EQ(titles().front(), "文件(&F)");
   EXPECT_NE(iniText().find("LangId=0x0804"), std::string::npos);
-  EXPECT_TRUE(frame.action(cmd::kTraditionalChinese)->isChecked());
+  EXPECT_TRUE(frame.action(library::cmd::kTraditionalChinese)->isChecked());
 }
 
 TEST_F(LibraryWindowTest, CommandsWaitingForLaterPartsAreDisabled) {
   writeIni("[General]\r\nLastPath=我的图库\\门窗\r\n");
   auto& frame = open();
   frame.updateCommandStates();
-  for (int id : {cmd::kNewLibrary, cmd::kOpenInCad, cmd::kBlockBar, cmd::kPack, cmd::kImport, cmd::kSearch,
-                 cmd::kOptions, cmd::kInsert, cmd::kCut})
+  for (int id : {library::cmd::kNewLibrary, library::cmd::kOpenInCad, library::cmd::kBlockBar, library::cmd::kPack, library::cmd::kImport, library::cmd::kSearch,
+                 library::cmd::kOptions, library::cmd::kInsert, library::cmd::kCut})
     EXPECT_FALSE(frame.action(id)->isEnabled()) << id;
-  for (int id : {cmd::kNewFolder, cmd::kRename, cmd::kDelete, cmd::kRefresh, cmd::kUpOneLevel})
+  for (int id : {library::cmd::kNewFolder, library::cmd::kRename, library::cmd::kDelete, library::cmd::kRefresh, library::cmd::kUpOneLevel})
     EXPECT_TRUE(frame.action(id)->isEnabled()) << id;
-  EXPECT_FALSE(frame.action(cmd::kNewShortcut)->isEnabled());
+  EXPECT_FALSE(frame.action(library::cmd::kNewShortcut)->isEnabled());
 }
 
 TEST_F(LibraryWindowTest, InsertGoesToTheHostAndItsReturnEndsTheRequestWhateverIsSelected) {
@@ -300,20 +300,20 @@ TEST_F(LibraryWindowTest, InsertGoesToTheHostAndItsReturnEndsTheRequestWhateverI
   ASSERT_TRUE(frame.selectFolder("我的图库\\门窗"));
   frame.list().selectNames({"door"});
   frame.updateCommandStates();
-  for (int id : {cmd::kInsert, cmd::kInsertReplace, cmd::kReplaceByName})
+  for (int id : {library::cmd::kInsert, library::cmd::kInsertReplace, library::cmd::kReplaceByName})
     EXPECT_TRUE(frame.action(id)->isEnabled()) << id;
-  frame.runCommand(cmd::kReplaceByName);
+  frame.runCommand(library::cmd::kReplaceByName);
   ASSERT_EQ(host.sent.size(), 1u);
-  EXPECT_EQ(host.sent[0].first, cmd::kReplaceByName);
+  EXPECT_EQ(host.sent[0].first, library::cmd::kReplaceByName);
   EXPECT_EQ(fs::path(host.sent[0].second), home_ / "Lib/门窗/door.dwg");
-  EXPECT_EQ(host.pending, static_cast<std::uint32_t>(cmd::kReplaceByName));
+  EXPECT_EQ(host.pending, static_cast<std::uint32_t>(library::cmd::kReplaceByName));
 
   // Meanwhile the user selected two drawings: the command is disabled, yet the host's return
   // still ends the request.
   frame.list().selectNames({"door", "gate"});
   frame.updateCommandStates();
-  EXPECT_FALSE(frame.action(cmd::kReplaceByName)->isEnabled());
-  frame.runCommand(cmd::kReplaceByName);
+  EXPECT_FALSE(frame.action(library::cmd::kReplaceByName)->isEnabled());
+  frame.runCommand(library::cmd::kReplaceByName);
   EXPECT_EQ(host.pending, 0u);
   EXPECT_EQ(host.sent.size(), 1u);
 }
@@ -322,15 +322,15 @@ TEST_F(LibraryWindowTest, PresetToggleFlipsTheStoredFlag) {
   writeIni("[Insert Settings]\r\nPreset=1\r\n");
   auto& frame = open();
   frame.updateCommandStates();
-  EXPECT_TRUE(frame.action(cmd::kUsePreset)->isChecked());
+  EXPECT_TRUE(frame.action(library::cmd::kUsePreset)->isChecked());
   // Changed behind the window's back (another window of the process, the settings dialog).
-  settingsStore().setPreset(0);
-  frame.runCommand(cmd::kUsePreset);
-  EXPECT_EQ(settingsStore().preset(), 1);
-  EXPECT_TRUE(frame.action(cmd::kUsePreset)->isChecked());
-  frame.runCommand(cmd::kUsePreset);
-  EXPECT_EQ(settingsStore().preset(), 0);
-  EXPECT_FALSE(frame.action(cmd::kUsePreset)->isChecked());
+  library::settingsStore().setPreset(0);
+  frame.runCommand(library::cmd::kUsePreset);
+  EXPECT_EQ(library::settingsStore().preset(), 1);
+  EXPECT_TRUE(frame.action(library::cmd::kUsePreset)->isChecked());
+  frame.runCommand(library::cmd::kUsePreset);
+  EXPECT_EQ(library::settingsStore().preset(), 0);
+  EXPECT_FALSE(frame.action(library::cmd::kUsePreset)->isChecked());
 }
 
 TEST_F(LibraryWindowTest, RefreshKeepsTheSelectedRows) {
@@ -343,7 +343,7 @@ TEST_F(LibraryWindowTest, RefreshKeepsTheSelectedRows) {
   auto& frame = open();
   ASSERT_TRUE(frame.selectFolder("我的图库\\门窗"));
   frame.list().selectNames({"gate"});
-  frame.runCommand(cmd::kRefresh);
+  frame.runCommand(library::cmd::kRefresh);
   EXPECT_EQ(frame.list().selectedNames(), "gate|");
 }
 

@@ -23,21 +23,6 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// Modules that belong to the host itself and are "loaded" without a file.
-bool isHostModule(const std::string& lowerName) { return lowerName == "acsiobj.arx"; }
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::tolower(c); });
-  return r;
-}
-
-std::filesystem::path hostDirectory() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path();
-}
-
 }  // namespace
 
 Host& Host::instance() {
@@ -45,7 +30,10 @@ Host& Host::instance() {
   return host;
 }
 
-Host::Host() : editor_(std::make_unique<EditorImpl>()) {
+Host::Host()
+    : documents_([this](Document* doc) { currentDocumentChanged(doc); }),
+      modules_(documents_, verbs_, [this](std::string_view text) { print(text); }),
+      editor_(std::make_unique<EditorImpl>()) {
   setDeepCloneListener(editor_.get());
   sysvars_.setObserver([this](const std::string& name, const SysVarValue& old) { sysvarChanged(name, old); });
   setUcs({}, {1, 0, 0}, {0, 1, 0});
@@ -62,8 +50,9 @@ void Host::setFrame(AcadFrame* frame) { frame_ = frame ? frame : &headlessFrame_
 
 void Host::sysvarChanged(const std::string& name, const SysVarValue& old) {
   // Variables a command changes come back when the command is undone.
-  if (!current_ || !sysvars_.isUndoable(name)) return;
-  current_->database()->undoJournal().sysvarChanged([this, name, old] { sysvars_.set(name, old); });
+  Document* current = documents_.current();
+  if (!current || !sysvars_.isUndoable(name)) return;
+  current->database()->undoJournal().sysvarChanged([this, name, old] { sysvars_.set(name, old); });
 }
 
 // ---- command line ----
@@ -142,12 +131,9 @@ int Host::runCommand(std::string_view typed) {
   name = upper(name);
   AcRxFunctionPtr appFn = nullptr;
   std::string global = name;
-  for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) {
-    if (upper(it->globalName) == name || upper(it->localName) == name) {
-      appFn = it->fn;  // the command may change the stack
-      global = upper(it->globalName);
-      break;
-    }
+  if (const auto* c = modules_.findCommand(name)) {
+    appFn = c->fn;  // copied: the command may change the stack
+    global = upper(c->globalName);
   }
   BuiltinCommand builtin;
   if (auto it = builtins_.find(name); it != builtins_.end() && (builtinFirst || !appFn)) {
@@ -159,7 +145,7 @@ int Host::runCommand(std::string_view typed) {
     print("\nUnknown command \"" + name + "\".  Press F1 for help.");
     return RTERROR;
   }
-  if (current_) current_->database()->undoJournal().beginCommand();
+  if (AcDbDatabase* db = documents_.currentDatabase()) db->undoJournal().beginCommand();
   editor_->commandWillStart(global);
   ++commandDepth_;
   int rc = RTNORM;
@@ -196,8 +182,8 @@ int Host::command(std::deque<InputEvent> args) {
 void Host::runLisp(const LispCall& call) {
   if (runBuiltinLisp(call)) return;
   std::string name = upper(call.name);
-  if (current_) {
-    auto& fns = current_->functions();
+  if (Document* current = documents_.current()) {
+    auto& fns = current->functions();
     if (auto it = fns.find(name); it != fns.end()) {
       printLispResult(invoke(*it->second.module, it->second.code, call.args));
       return;
@@ -269,7 +255,7 @@ LispResult Host::invoke(Module& module, short code, const std::vector<LispAtom>&
   Invocation inv{code, args, {}};
   Invocation* previous = invocation_;
   invocation_ = &inv;
-  send(module, AcRx::kInvkSubrMsg);
+  modules_.send(module, AcRx::kInvkSubrMsg);
   invocation_ = previous;
   return inv.result;
 }
@@ -288,14 +274,6 @@ void Host::printLispResult(const LispResult& r) {
     case LispResult::Text: print("\n\"" + r.text + "\""); break;
     case LispResult::Error: print("\n; error: " + r.text); break;
   }
-}
-
-int Host::send(Module& module, AcRx::AppMsgCode msg) {
-  Module* previous = receiving_;
-  receiving_ = &module;
-  int rc = module.send(msg);
-  receiving_ = previous;
-  return rc;
 }
 
 // ---- coordinates ----
@@ -342,49 +320,27 @@ AcGeMatrix3d Host::worldToUcs() const {
 // ---- drawings ----
 
 Document& Host::newDocument(std::string name) {
-  if (name.empty()) name = "Drawing" + std::to_string(++untitled_) + ".dwg";
-  documents_.push_back(std::make_unique<Document>(name));
-  Document* doc = documents_.back().get();
-  makeCurrent(doc);
-  for (auto& m : modules_) send(*m, AcRx::kLoadDwgMsg);
-  return *doc;
+  Document& doc = documents_.create(std::move(name));
+  modules_.broadcast(AcRx::kLoadDwgMsg);
+  return doc;
 }
 
 Document* Host::openDocument(const std::string& path, std::string& error) {
-  auto db = std::make_unique<AcDbDatabase>(false);
-  Acad::ErrorStatus es = db->readDwgFile(path.c_str());
-  if (es == Acad::eFileNotFound) {
-    error = "\"" + path + "\": Can't find file.";
-    return nullptr;
-  }
-  if (es != Acad::eOk) {
-    error = "Corrupted file: " + path;
-    return nullptr;
-  }
-  documents_.push_back(std::make_unique<Document>(std::filesystem::path(path).filename().string(), std::move(db), path));
-  Document* doc = documents_.back().get();
-  makeCurrent(doc);
-  for (auto& m : modules_) send(*m, AcRx::kLoadDwgMsg);
+  Document* doc = documents_.open(path, error);
+  if (doc) modules_.broadcast(AcRx::kLoadDwgMsg);
   return doc;
 }
 
 bool Host::closeCurrentDocument() {
-  if (!current_) return false;
-  for (auto& m : modules_) send(*m, AcRx::kUnloadDwgMsg);
-  auto it = std::find_if(documents_.begin(), documents_.end(),
-                         [&](const auto& d) { return d.get() == current_; });
+  if (!documents_.current()) return false;
+  modules_.broadcast(AcRx::kUnloadDwgMsg);
   // The ids refer into the drawing that goes; ordering them later would read freed slots.
-  hidden_.erase(current_);
-  documents_.erase(it);
-  makeCurrent(documents_.empty() ? nullptr : documents_.back().get());
+  hidden_.erase(documents_.current());
+  documents_.closeCurrent();
   return true;
 }
 
-Document* Host::currentDocument() { return current_; }
-AcDbDatabase* Host::currentDatabase() { return current_ ? current_->database() : nullptr; }
-
-void Host::makeCurrent(Document* doc) {
-  current_ = doc;
+void Host::currentDocumentChanged(Document* doc) {
   // Selections belong to the drawing they were made in.
   pickfirst_.clear();
   previous_.clear();
@@ -416,7 +372,7 @@ void Host::endDragPreview(DragPreview previous) {
 void Host::setEntityHidden(AcDbObjectId id, bool hidden) {
   if (id.isNull()) return;
   const Document* owner = nullptr;
-  for (auto& d : documents_)
+  for (auto& d : documents_.all())
     if (d->database() == id.database()) owner = d.get();
   if (!owner) return;
   if (hidden) hidden_[owner].insert(id);
@@ -425,157 +381,14 @@ void Host::setEntityHidden(AcDbObjectId id, bool hidden) {
 }
 
 void Host::showAllEntities() {
-  hidden_.erase(current_);
+  hidden_.erase(documents_.current());
   if (view_) view_->regen();
 }
 
 const std::set<AcDbObjectId>& Host::hiddenEntities() const {
   static const std::set<AcDbObjectId> none;
-  auto it = hidden_.find(current_);
+  auto it = hidden_.find(documents_.current());
   return it == hidden_.end() ? none : it->second;
-}
-
-// ---- applications ----
-
-Module* Host::findModule(void* appId) {
-  for (auto& m : modules_)
-    if (m->appId() == appId) return m.get();
-  return nullptr;
-}
-
-bool Host::loadApplication(const std::filesystem::path& given) {
-  std::filesystem::path path = given;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec) && path.is_relative()) {
-    auto beside = hostDirectory() / path;
-    if (std::filesystem::exists(beside, ec)) path = beside;
-  }
-  std::string name = path.filename().string();
-  for (auto& m : modules_) {
-    if (lower(m->name()) == lower(name)) {
-      print("\nApplication \"" + name + "\" already loaded.");
-      return false;
-    }
-  }
-  auto opened = Module::open(std::filesystem::absolute(path, ec));
-  if (!opened.ok()) {
-    print("\nCannot load \"" + given.string() + "\": " + opened.error());
-    return false;
-  }
-  modules_.push_back(std::move(opened.value()));
-  Module& module = *modules_.back();
-  if (send(module, AcRx::kInitAppMsg) != AcRx::kRetOK) {
-    print("\nApplication \"" + name + "\" refused to load.");
-    modules_.pop_back();
-    return false;
-  }
-  // The new application learns of every open drawing, the current one last.
-  Document* current = current_;
-  for (auto& doc : documents_) {
-    if (doc.get() == current) continue;
-    makeCurrent(doc.get());
-    send(module, AcRx::kLoadDwgMsg);
-  }
-  makeCurrent(current);
-  if (current) send(module, AcRx::kLoadDwgMsg);
-  return true;
-}
-
-bool Host::unloadApplication(const std::string& nameOrPath) {
-  std::string name = lower(std::filesystem::path(nameOrPath).filename().string());
-  auto it = std::find_if(modules_.begin(), modules_.end(),
-                         [&](const auto& m) { return lower(m->name()) == name; });
-  if (it == modules_.end()) {
-    print("\nApplication \"" + nameOrPath + "\" not loaded.");
-    return false;
-  }
-  Module& module = **it;
-  if (module.locked()) {
-    print("\nApplication \"" + module.name() + "\" is locked and cannot be unloaded.");
-    return false;
-  }
-  send(module, AcRx::kUnloadAppMsg);
-  // A well-behaved application has removed its functions; drop what it left behind so the
-  // table never points at an application that is gone, and say so.
-  int left = 0;
-  for (auto& doc : documents_) {
-    auto& fns = doc->functions();
-    for (auto f = fns.begin(); f != fns.end();) {
-      if (f->second.module == &module) {
-        f = fns.erase(f);
-        ++left;
-      } else {
-        ++f;
-      }
-    }
-  }
-  if (left)
-    print("\nWarning: \"" + module.name() + "\" left " + std::to_string(left) +
-          " LISP function(s) defined.");
-  verbs_.removeOwnedBy(&module);
-  modules_.erase(it);
-  return true;
-}
-
-void Host::unloadAll() {
-  while (!modules_.empty()) {
-    Module& m = *modules_.back();
-    m.setLocked(false);
-    unloadApplication(m.name());
-  }
-}
-
-// ---- AcEdCommandStack ----
-
-bool Host::addCommand(const std::string& group, const std::string& globalName,
-                      const std::string& localName, int /*flags*/, AcRxFunctionPtr fn) {
-  for (auto& c : commands_)
-    if (upper(c.group) == upper(group) && upper(c.globalName) == upper(globalName)) return false;
-  commands_.push_back({group, globalName, localName, fn});
-  return true;
-}
-
-bool Host::removeGroup(const std::string& group) {
-  auto before = commands_.size();
-  std::erase_if(commands_, [&](const Command& c) { return upper(c.group) == upper(group); });
-  return commands_.size() != before;
-}
-
-bool Host::hasCommand(const std::string& name) const {
-  for (auto& c : commands_)
-    if (upper(c.globalName) == upper(name) || upper(c.localName) == upper(name)) return true;
-  return false;
-}
-
-// ---- AcRxDynamicLinker ----
-
-bool Host::loadModule(const std::string& fileName, bool printMessage) {
-  std::string key = lower(std::filesystem::path(fileName).filename().string());
-  if (isHostModule(key)) {
-    ++hostModules_[key];
-    return true;
-  }
-  (void)printMessage;
-  return loadApplication(fileName);
-}
-
-bool Host::unloadModule(const std::string& fileName, bool /*printMessage*/) {
-  std::string key = lower(std::filesystem::path(fileName).filename().string());
-  if (isHostModule(key)) {
-    auto it = hostModules_.find(key);
-    if (it == hostModules_.end()) return false;
-    if (--it->second == 0) hostModules_.erase(it);
-    return true;
-  }
-  return unloadApplication(fileName);
-}
-
-bool Host::isModuleLoaded(const std::string& fileName) const {
-  std::string key = lower(std::filesystem::path(fileName).filename().string());
-  if (hostModules_.count(key)) return true;
-  for (auto& m : modules_)
-    if (lower(m->name()) == key) return true;
-  return false;
 }
 
 }  // namespace cadhost

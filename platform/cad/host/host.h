@@ -5,6 +5,9 @@
 // One process-wide instance (Host::instance()), as the host is one per process. Everything
 // runs on the main thread. Output of the command line goes to the sink the host window or
 // the script runner installs; input comes from the installed InputSource.
+//
+// The open drawings are a DocumentList and the loaded applications a ModuleRegistry, both
+// owned here; the host tells applications when drawings open and close.
 
 #include <deque>
 #include <filesystem>
@@ -20,10 +23,12 @@
 #include "cad/acrx.h"
 #include "cad/adscodes.h"
 #include "cad/host/document.h"
+#include "cad/host/document_list.h"
 #include "cad/host/input_source.h"
 #include "cad/host/keywords.h"
 #include "cad/host/lisp_reader.h"
 #include "cad/host/module.h"
+#include "cad/host/module_registry.h"
 #include "cad/host/script_verbs.h"
 #include "cad/host/selection_sets.h"
 #include "cad/host/sysvars.h"
@@ -147,16 +152,16 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   HostView* view() { return view_; }
   void setView(HostView* view) { view_ = view; }  // not owned
   bool closeCurrentDocument();
-  Document* currentDocument();
-  AcDbDatabase* currentDatabase();
-  const std::vector<std::unique_ptr<Document>>& documents() const { return documents_; }
+  Document* currentDocument() { return documents_.current(); }
+  AcDbDatabase* currentDatabase() { return documents_.currentDatabase(); }
+  const std::vector<std::unique_ptr<Document>>& documents() const { return documents_.all(); }
 
   // ---- applications ----
-  bool loadApplication(const std::filesystem::path& path);
-  bool unloadApplication(const std::string& name);
-  void unloadAll();
-  Module* findModule(void* appId);
-  const std::vector<std::unique_ptr<Module>>& modules() const { return modules_; }
+  bool loadApplication(const std::filesystem::path& path) { return modules_.loadApplication(path); }
+  bool unloadApplication(const std::string& name) { return modules_.unloadApplication(name); }
+  void unloadAll() { modules_.unloadAll(); }
+  Module* findModule(void* appId) { return modules_.findModule(appId); }
+  const std::vector<std::unique_ptr<Module>>& modules() const { return modules_.modules(); }
   // Sends kInvkSubrMsg with an arbitrary function code to a module, bypassing the function
   // table, as a host would after a stale definition; for testing an application's dispatch.
   LispResult invokeRaw(Module& module, short code, const std::vector<LispAtom>& args);
@@ -166,15 +171,21 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   ScriptVerbs& scriptVerbs() { return verbs_; }
 
   // AcEdCommandStack
-  bool addCommand(const std::string& group, const std::string& globalName,
-                  const std::string& localName, int flags, AcRxFunctionPtr fn) override;
-  bool removeGroup(const std::string& group) override;
-  bool hasCommand(const std::string& name) const override;
+  bool addCommand(const std::string& group, const std::string& globalName, const std::string& localName,
+                  int /*flags*/, AcRxFunctionPtr fn) override {
+    return modules_.addCommand(group, globalName, localName, fn);
+  }
+  bool removeGroup(const std::string& group) override { return modules_.removeGroup(group); }
+  bool hasCommand(const std::string& name) const override { return modules_.hasCommand(name); }
 
   // AcRxDynamicLinker
-  bool loadModule(const std::string& fileName, bool printMessage) override;
-  bool unloadModule(const std::string& fileName, bool printMessage) override;
-  bool isModuleLoaded(const std::string& fileName) const override;
+  bool loadModule(const std::string& fileName, bool /*printMessage*/) override {
+    return modules_.loadModule(fileName);
+  }
+  bool unloadModule(const std::string& fileName, bool /*printMessage*/) override {
+    return modules_.unloadModule(fileName);
+  }
+  bool isModuleLoaded(const std::string& fileName) const override { return modules_.isModuleLoaded(fileName); }
 
   // State of the LISP function being invoked (read by the ads_ functions).
   struct Invocation {
@@ -184,7 +195,7 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   };
   Invocation* invocation() { return invocation_; }
   // The application whose message is being processed (functions it defines are its own).
-  Module* receivingModule() { return receiving_; }
+  Module* receivingModule() { return modules_.receivingModule(); }
 
  private:
   Host();
@@ -192,8 +203,7 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   bool runBuiltinLisp(const LispCall& call);
   LispResult invoke(Module& module, short code, const std::vector<LispAtom>& args);
   void printLispResult(const LispResult& r);
-  void makeCurrent(Document* doc);
-  int send(Module& module, AcRx::AppMsgCode msg);
+  void currentDocumentChanged(Document* doc);
   std::string takeAnswer(InputRequest::Kind kind);
   bool echoing() const;
   void runTopLevel();
@@ -210,25 +220,16 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   };
   Answer ask(Want want, std::string_view prompt, const std::function<void(const AcGePoint3d&)>* moved = nullptr);
 
-  struct Command {
-    std::string group, globalName, localName;
-    AcRxFunctionPtr fn;
-  };
-
   Sink sink_;
   AcadFrame headlessFrame_;
   AcadFrame* frame_ = &headlessFrame_;
   SysVars sysvars_;
-  std::vector<std::unique_ptr<Document>> documents_;
-  Document* current_ = nullptr;
-  std::vector<std::unique_ptr<Module>> modules_;
-  std::map<std::string, int> hostModules_;  // host-internal modules by lower-cased name
-  std::vector<Command> commands_;           // newest last; lookup from the end
+  ScriptVerbs verbs_;  // before the registry, which drops an application's verbs
+  DocumentList documents_;
+  ModuleRegistry modules_;
   std::map<std::string, BuiltinCommand> builtins_;
   std::vector<std::string> typed_;
   Invocation* invocation_ = nullptr;
-  Module* receiving_ = nullptr;
-  int untitled_ = 0;
 
   InputSource* source_ = nullptr;
   std::string typeahead_;
@@ -246,7 +247,6 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   AcGePoint3d ucsOrigin_;
   AcGeVector3d ucsX_{1, 0, 0}, ucsY_{0, 1, 0};
   std::unique_ptr<EditorImpl> editor_;
-  ScriptVerbs verbs_;
   HostView* view_ = nullptr;
   DragPreview drag_;
   std::map<const Document*, std::set<AcDbObjectId>> hidden_;

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "os/temporary_file.h"
+
 namespace os {
 
 // Permissions and ownership to give the new file (those of the file it replaces).
@@ -32,13 +34,13 @@ class AtomicFileWriter {
                             std::string_view tempPrefix = kDefaultPrefix);
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
-  ~AtomicFileWriter();
+  ~AtomicFileWriter() = default;
 
   // Creates the temporary file. False when it cannot be created (the folder is missing,
   // not writable, or the target's link cannot be resolved).
   bool open();
   // The temporary file's path while open, empty otherwise.
-  const std::filesystem::path& tempPath() const { return tempPath_; }
+  const std::filesystem::path& tempPath() const { return temp_.path(); }
   // Appends bytes to the temporary file. False on a write error.
   bool write(std::string_view bytes);
   // Gives the temporary file `attributes` (or the defaults of a new file), flushes it and
@@ -46,12 +48,9 @@ class AtomicFileWriter {
   bool commit(const std::optional<FileAttributes>& attributes);
 
  private:
-  void discard();
-
   std::filesystem::path target_;
   std::string prefix_;
-  std::filesystem::path tempPath_;
-  int fd_ = -1;
+  TemporaryFile temp_;
   bool failed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "os/ascii_text.h"
 #include "os/atomic_file.h"
 #include "os/codepage.h"
 #include "os/file_read.h"
@@ -31,7 +32,7 @@ bool hasLineBreakOrNul(std::string_view s) {
 // line break, "]" in a section name, "=" in a key, a key that would read as a comment or a
 // header, or a character code page 936 lacks.
 std::optional<std::string> encodeName(std::string_view utf8, bool isSection) {
-  const std::string_view name = detail::trimBlanks(utf8);
+  const std::string_view name = trimSpace(utf8);
   if (name.empty() || hasLineBreakOrNul(name)) return std::nullopt;
   if (isSection && name.find(']') != std::string_view::npos) return std::nullopt;
   if (!isSection && (name.find('=') != std::string_view::npos || name.front() == ';' ||
@@ -159,7 +160,7 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
     // from the next section stays in place.
     std::size_t after = span->header;
     for (std::size_t i = span->header + 1; i < span->end; ++i) {
-      if (!detail::trimBlanks(lines[i].text).empty()) after = i;
+      if (!trimSpace(lines[i].text).empty()) after = i;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
       appendExisting(out, lines[i]);
@@ -167,7 +168,7 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
     }
   } else {
     for (const auto& line : lines) appendExisting(out, line);
-    if (!lines.empty() && !detail::trimBlanks(lines.back().text).empty()) appendNewLine(out, {}, eol);
+    if (!lines.empty() && !trimSpace(lines.back().text).empty()) appendNewLine(out, {}, eol);
     appendNewLine(out, "[" + *sectionName + "]", eol);
     appendNewLine(out, *keyName + "=" + encodedValue, eol);
   }
@@ -209,7 +210,7 @@ bool IniFile::emptySection(std::string_view section) {
   for (; i < lines.size(); ++i) {
     const auto name = detail::sectionName(lines[i].text);
     if (name && detail::sameName(*name, *sectionName)) break;
-    out += detail::trimBlanks(lines[i].text);
+    out += trimSpace(lines[i].text);
     out += eol;
   }
   out += header;
@@ -218,7 +219,7 @@ bool IniFile::emptySection(std::string_view section) {
   for (++i; i < lines.size(); ++i) {
     if (!detail::sectionName(lines[i].text)) continue;
     out += eol;
-    out += detail::trimBlanks(lines[i].text);
+    out += trimSpace(lines[i].text);
     out += eol;
     break;
   }

@@ -1,16 +1,11 @@
 #include "os/ini_lines.h"
 
+#include "os/ascii_text.h"
 #include "os/cp936_codec.h"
 
 namespace os::detail {
 
 namespace {
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -37,26 +32,20 @@ std::string_view detectEol(std::string_view bytes) {
   return "\r\n";
 }
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<std::string_view> sectionName(std::string_view line) {
-  line = trimBlanks(line);
+  line = trimSpace(line);
   if (line.empty() || line.front() != '[') return std::nullopt;
   const std::size_t close = line.find(']');
   if (close == std::string_view::npos) return std::nullopt;
-  return trimBlanks(line.substr(1, close - 1));
+  return trimSpace(line.substr(1, close - 1));
 }
 
 std::optional<KeyValue> keyValue(std::string_view line) {
-  line = trimBlanks(line);
+  line = trimSpace(line);
   if (line.empty() || line.front() == ';' || sectionName(line)) return std::nullopt;
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return std::nullopt;
-  return KeyValue{trimBlanks(line.substr(0, equals)), trimBlanks(line.substr(equals + 1))};
+  return KeyValue{trimSpace(line.substr(0, equals)), trimSpace(line.substr(equals + 1))};
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -67,7 +56,7 @@ bool sameName(std::string_view a, std::string_view b) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
       i += 2;
     } else {
-      if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+      if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
       ++i;
     }
   }

@@ -25,8 +25,6 @@ std::vector<IniLine> splitIniLines(std::string_view bytes);
 // The line end the file uses: that of its first line; "\r\n" for a file without line ends.
 std::string_view detectEol(std::string_view bytes);
 
-std::string_view trimBlanks(std::string_view s);
-
 // The section name when `line` is a header.
 std::optional<std::string_view> sectionName(std::string_view line);
 

@@ -5,28 +5,11 @@
 
 #include "library/settings_keys.h"
 #include "library/settings_values.h"
+#include "os/ascii_text.h"
 
 namespace library::settings {
 
 namespace {
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // A frame has a few dozen bars of a dozen keys each; a file with far more was not written
 // by one, and each stale section costs a rewrite of the file when the layout is saved.
@@ -38,12 +21,12 @@ bool hasLineBreak(std::string_view s) {
 }
 
 bool isStorableSection(std::string_view name) {
-  return !name.empty() && name == trim(name) && !hasLineBreak(name) &&
+  return !name.empty() && name == os::trimSpace(name) && !hasLineBreak(name) &&
          name.find(']') == std::string_view::npos;
 }
 
 bool isStorableKey(std::string_view key) {
-  return !key.empty() && key == trim(key) && !hasLineBreak(key) &&
+  return !key.empty() && key == os::trimSpace(key) && !hasLineBreak(key) &&
          key.find('=') == std::string_view::npos && key.front() != ';' && key.front() != '[';
 }
 
@@ -52,15 +35,15 @@ bool isStorableKey(std::string_view key) {
 BarStateLayout readBarState(const os::IniFile& ini) {
   BarStateLayout layout;
   std::set<std::string> seenSections;
-  const std::string prefix = lowered(kBarStatePrefix);
+  const std::string prefix = os::lowerAscii(kBarStatePrefix);
   ProfileSection* current = nullptr;
   std::set<std::string> seenKeys;
   for (const std::string& raw : ini.lines()) {
-    const std::string_view line = trim(raw);
+    const std::string_view line = os::trimSpace(raw);
     if (line.starts_with('[') && line.find(']') != std::string_view::npos) {
       current = nullptr;
-      const std::string_view name = trim(line.substr(1, line.find(']') - 1));
-      const std::string key = lowered(name);
+      const std::string_view name = os::trimSpace(line.substr(1, line.find(']') - 1));
+      const std::string key = os::lowerAscii(name);
       if (!key.starts_with(prefix) || key.size() == prefix.size()) continue;
       // A repeated section is invisible to the profile reader, so it is to us.
       if (seenSections.size() == kMaxSections || !seenSections.insert(key).second) continue;
@@ -71,10 +54,10 @@ BarStateLayout readBarState(const os::IniFile& ini) {
     if (!current || line.starts_with(';')) continue;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    const std::string_view key = trim(line.substr(0, equals));
+    const std::string_view key = os::trimSpace(line.substr(0, equals));
     if (key.empty() || current->size() == kMaxKeysPerSection) continue;
-    if (!seenKeys.insert(lowered(key)).second) continue;
-    current->emplace(std::string(key), std::string(trim(line.substr(equals + 1))));
+    if (!seenKeys.insert(os::lowerAscii(key)).second) continue;
+    current->emplace(std::string(key), std::string(os::trimSpace(line.substr(equals + 1))));
   }
   std::erase_if(layout, [](const auto& entry) { return entry.second.empty(); });
   return layout;

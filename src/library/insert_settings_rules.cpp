@@ -2,6 +2,7 @@
 
 #include "library/insert_settings.h"
 #include "library/settings_values.h"
+#include "os/ascii_text.h"
 #include "os/codepage.h"
 
 namespace library {
@@ -16,7 +17,6 @@ double asStored(double value) {
   return settings::parseReal(std::string_view(text).substr(0, settings::kRealReadBuffer - 1));
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -37,11 +37,10 @@ InsertDialogEnabling insertDialogEnabling(const InsertDialogChoices& c) {
 }
 
 std::string storedBaseName(std::string_view typed) {
-  while (!typed.empty() && isBlank(typed.front())) typed.remove_prefix(1);
-  while (!typed.empty() && isBlank(typed.back())) typed.remove_suffix(1);
+  typed = os::trimBlanks(typed);
   std::string name = os::cutToCp936Bytes(typed, settings::kMaxBlockNameBytes);
   // Cutting can leave a blank at the end, which the reader would drop again.
-  while (!name.empty() && isBlank(name.back())) name.pop_back();
+  while (!name.empty() && os::isBlankAscii(name.back())) name.pop_back();
   return name;
 }
 

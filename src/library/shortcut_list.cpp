@@ -6,30 +6,16 @@
 
 #include "library/settings_keys.h"
 #include "library/settings_values.h"
+#include "os/ascii_text.h"
 
 namespace library::settings {
 
 namespace {
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view trimLeft(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  return s;
-}
-
-std::string_view trim(std::string_view s) {
-  s = trimLeft(s);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // The decimal number at the start of `text`, as the C library's atoi reads it (no digits
 // read as 0); nullopt when it does not fit, so an overlong number never matches another.
 std::optional<long long> leadingNumber(std::string_view text) {
-  text = trimLeft(text);
+  text = os::trimLeadingSpace(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   long long value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -40,7 +26,7 @@ std::optional<long long> leadingNumber(std::string_view text) {
 // The text after the first "=", trimmed as every other settings value is; empty without one.
 std::string_view valueAfterEquals(std::string_view line) {
   const std::size_t equals = line.find('=');
-  return equals == std::string_view::npos ? std::string_view() : trim(line.substr(equals + 1));
+  return equals == std::string_view::npos ? std::string_view() : os::trimSpace(line.substr(equals + 1));
 }
 
 constexpr std::string_view kAlias = "Alias";
@@ -52,17 +38,17 @@ std::vector<std::string> parseShortcuts(const std::vector<std::string>& lines) {
   std::vector<std::string> list;
   std::size_t i = 0;
   const std::string header = "[" + std::string(kShortCut) + "]";
-  while (i < lines.size() && !trimLeft(lines[i]).starts_with(header)) ++i;
+  while (i < lines.size() && !os::trimLeadingSpace(lines[i]).starts_with(header)) ++i;
   if (i == lines.size()) return list;
   ++i;
   while (i < lines.size()) {
-    const std::string_view aliasLine = trim(lines[i++]);
+    const std::string_view aliasLine = os::trimSpace(lines[i++]);
     const std::size_t at = aliasLine.find(kAlias);
     if (at == std::string_view::npos) break;
     const auto number = leadingNumber(aliasLine.substr(at + kAlias.size()));
     const std::string_view alias = valueAfterEquals(aliasLine);
     if (i == lines.size()) break;
-    const std::string_view pathLine = trim(lines[i++]);
+    const std::string_view pathLine = os::trimSpace(lines[i++]);
     std::string_view path;
     if (number && pathLine.starts_with(kPath) &&
         leadingNumber(pathLine.substr(kPath.size())) == number) {

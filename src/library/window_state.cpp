@@ -7,20 +7,14 @@
 #include <optional>
 
 #include "library/settings_keys.h"
+#include "os/ascii_text.h"
 
 namespace library::settings {
 
 namespace {
 
-std::string_view trimBlanks(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<int> parseField(std::string_view field) {
-  field = trimBlanks(field);
+  field = os::trimBlanks(field);
   if (!field.empty() && field.front() == '+') field.remove_prefix(1);
   int value = 0;
   const char* end = field.data() + field.size();

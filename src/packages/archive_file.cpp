@@ -24,12 +24,6 @@ void writeAll(int fd, std::uint64_t offset, const char* bytes, std::size_t count
   }
 }
 
-mode_t currentUmask() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
 }  // namespace
 
 ArchiveFile::~ArchiveFile() { abandon(); }
@@ -42,14 +36,11 @@ bool ArchiveFile::open(const std::filesystem::path& path, Mode mode) {
   if (mode == Mode::Create) {
     const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // Hidden and unique beside the target; built piecewise (GCC 12 warns wrongly on "." + s).
-    std::string name = ".";
-    name += path.filename().string();
-    name += ".~zipXXXXXX";
-    std::string pattern = (folder / name).string();
-    fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) return false;
-    ::fchmod(fd_, 0666 & ~currentUmask());
-    tempPath_ = pattern;
+    std::string prefix = ".";
+    prefix += path.filename().string();
+    prefix += ".~zip";
+    if (!temp_.create(folder, prefix)) return false;
+    fd_ = temp_.fd();
   } else {
     fd_ = ::open(path.c_str(), (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd_ < 0) return false;
@@ -134,21 +125,21 @@ bool ArchiveFile::finish() {
     ok = false;
   }
   if (ok && mode_ != Mode::Read && ::ftruncate(fd_, static_cast<off_t>(end_)) != 0) ok = false;
-  if (::close(fd_) != 0) ok = false;
-  fd_ = -1;
   if (mode_ == Mode::Create) {
-    if (ok && ::rename(tempPath_.c_str(), target_.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tempPath_.c_str());
-    tempPath_.clear();
+    // The temporary file owns the descriptor: it closes it and renames it, or removes it.
+    if (ok) ok = temp_.commit(target_, os::TemporaryFile::Sync::No);
+    else temp_.discard();
+  } else if (::close(fd_) != 0) {
+    ok = false;
   }
+  fd_ = -1;
   buffer_.clear();
   return ok;
 }
 
 void ArchiveFile::abandon() {
-  if (fd_ >= 0) ::close(fd_);
+  if (temp_.isOpen()) temp_.discard();
+  else if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-  tempPath_.clear();
   buffer_.clear();
 }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "os/temporary_file.h"
+
 class ArchiveFile {
  public:
   enum class Mode { Read, Update, Create };
@@ -28,7 +30,7 @@ class ArchiveFile {
   bool isOpen() const { return fd_ >= 0; }
   Mode mode() const { return mode_; }
   // The temporary file while creating; empty otherwise.
-  const std::filesystem::path& tempPath() const { return tempPath_; }
+  const std::filesystem::path& tempPath() const { return temp_.path(); }
 
   // Size of the file as written so far (buffered bytes included).
   std::uint64_t size() const { return end_; }
@@ -58,7 +60,7 @@ class ArchiveFile {
   int fd_ = -1;
   Mode mode_ = Mode::Read;
   std::filesystem::path target_;
-  std::filesystem::path tempPath_;
+  os::TemporaryFile temp_;  // Create mode: the file being written
   std::uint64_t end_ = 0;         // logical end: file part + buffered part
   std::uint64_t bufferStart_ = 0; // file offset of buffer_[0]
   std::vector<char> buffer_;

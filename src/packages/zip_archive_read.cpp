@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "os/le_bytes.h"
+#include "os/temporary_file.h"
 #include "packages/my_zip_archive.h"
 #include "packages/zip_archive_state.h"
 
@@ -29,27 +30,6 @@ mode_t currentUmask() {
   return mask;
 }
 
-// Removes a half-written file unless released.
-class TempFileGuard {
- public:
-  TempFileGuard(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~TempFileGuard() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
-  bool closeFile() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-  void release() { path_.clear(); }
-
- private:
-  int fd_;
-  std::string path_;
-};
 
 void writeAll(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -244,11 +224,11 @@ bool CMyZipArchive::ExtractFile(int index, const std::filesystem::path& folder, 
     // entry or a wrong password leaves neither a partial file nor a clobbered old one.
     std::string hidden = ".";
     hidden += target->filename().string();
-    hidden += ".~XXXXXX";
-    std::string tempName = (target->parent_path() / hidden).string();
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0) throw CZipException(ZipError::WriteError, "cannot create a file in " + target->parent_path().string());
-    TempFileGuard guard(fd, tempName);
+    hidden += ".~";
+    os::TemporaryFile temp;
+    if (!temp.create(target->parent_path(), hidden))
+      throw CZipException(ZipError::WriteError, "cannot create a file in " + target->parent_path().string());
+    const int fd = temp.fd();
     std::vector<char> buffer(std::max<std::size_t>(bufferSize, 1));
     for (;;) {
       const std::size_t n = ReadFile(buffer.data(), buffer.size());
@@ -266,10 +246,8 @@ bool CMyZipArchive::ExtractFile(int index, const std::filesystem::path& folder, 
     // The entry's time as modification time; access time now.
     const struct timespec times[2] = {{0, UTIME_NOW}, {h->modificationTime(), 0}};
     ::futimens(fd, times);
-    if (!guard.closeFile()) throw CZipException(ZipError::WriteError, "cannot write " + target->string());
-    if (::rename(guard.path().c_str(), target->c_str()) != 0)
+    if (!temp.commit(*target, os::TemporaryFile::Sync::No))
       throw CZipException(ZipError::WriteError, "cannot write " + target->string());
-    guard.release();
   } catch (...) {
     CloseFile(true);
     throw;

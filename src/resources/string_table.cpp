@@ -1,5 +1,6 @@
 #include "resources/string_table.h"
 
+#include "os/ascii_text.h"
 #include "os/file_read.h"
 #include "resources/builtin_table.h"
 
@@ -42,11 +43,6 @@ class LineReader {
 
 bool isComment(std::string_view line) { return line.empty() || line.front() == '#'; }
 
-std::string_view trimTrailingBlanks(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -56,7 +52,7 @@ int hexDigit(char c) {
 
 // "LANGID 0x" followed by one to four hexadecimal digits.
 std::optional<std::uint16_t> parseLangId(std::string_view line) {
-  line = trimTrailingBlanks(line);
+  line = os::trimTrailingBlanks(line);
   if (!line.starts_with(kLangIdPrefix)) return std::nullopt;
   const std::string_view digits = line.substr(kLangIdPrefix.size());
   if (digits.empty() || digits.size() > 4) return std::nullopt;
@@ -157,7 +153,7 @@ std::optional<StringTable> StringTable::parse(std::string_view text) {
   if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
   LineReader lines(text);
   std::string_view line;
-  if (!lines.next(line) || trimTrailingBlanks(line) != kHeader) return std::nullopt;
+  if (!lines.next(line) || os::trimTrailingBlanks(line) != kHeader) return std::nullopt;
 
   // Without its language a table cannot be matched to the language it is loaded for.
   std::optional<std::uint16_t> langId;

@@ -13,10 +13,10 @@
 #include "packages/member_path.h"
 #include "packages/package_services.h"
 #include "packages/temp_block_folder.h"
+#include "window/qt_text.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Captions of the sheet, from the language's string table.
 enum Caption {

@@ -10,11 +10,11 @@
 #include "library/window_messages.h"
 #include "resources/string_ids.h"
 #include "window/dir_tree_view.h"
+#include "window/qt_text.h"
 #include "window/tree_dialogs.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 int findPath(const std::vector<std::string>& list, const std::string& path) {
   for (size_t i = 0; i + 1 < list.size(); i += 2)

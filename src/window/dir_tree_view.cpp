@@ -19,6 +19,7 @@
 #include "library/tree_capabilities.h"
 #include "library/window_messages.h"
 #include "resources/string_ids.h"
+#include "window/qt_text.h"
 
 using library::TreeNode;
 
@@ -27,7 +28,6 @@ namespace {
 constexpr int kSerialRole = Qt::UserRole + 1;
 constexpr const char* kDragMime = "application/x-drawvault-tree-folder";
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string text(int id) { return library::settingsStore().loadString(id); }
 
 // Label edits go through the tree's checks instead of straight into the item.

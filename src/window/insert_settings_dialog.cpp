@@ -16,6 +16,7 @@
 #include "library/settings_store.h"
 #include "library/window_messages.h"
 #include "resources/string_ids.h"
+#include "window/qt_text.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ constexpr int kOkButton = 2192;
 constexpr int kCancelButton = 2193;
 
 QString t(int id) { return QString::fromStdString(library::settingsStore().loadString(id)); }
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 template <class Widget>

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "library/item_list_texts.h"
+#include "window/qt_text.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 bool isDrawingName(const std::string& name) {
   const auto dot = name.rfind('.');

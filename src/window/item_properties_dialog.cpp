@@ -12,10 +12,10 @@
 #include "library/item_list_texts.h"
 #include "library/settings_store.h"
 #include "packages/member_path.h"
+#include "window/qt_text.h"
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Captions of the sheet, from the language's string table.
 enum Caption {

@@ -33,6 +33,7 @@
 #include "window/design_summary_dialog.h"
 #include "window/host_requests.h"
 #include "window/item_properties_dialog.h"
+#include "window/qt_text.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +43,6 @@ constexpr std::int16_t kNewestReadableVersion = 1014;
 constexpr const char* kNewestReadableRelease = "R14.0";
 constexpr const char* kSourceName = "ItemsListView";
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 std::string blockWord() { return library::settingsStore().loadString(strid::kBlockWord); }
 

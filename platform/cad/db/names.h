@@ -4,15 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "os/ascii_text.h"
+
 namespace cadhost {
 
-inline char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-inline std::string upperAscii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = upperAscii(c);
-  return r;
-}
+using os::upperAscii;
 
 inline bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

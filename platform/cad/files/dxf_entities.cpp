@@ -13,6 +13,7 @@
 #include "cad/db/text.h"
 #include "cad/files/dim_var_codes.h"
 #include "cad/files/ocs.h"
+#include "os/ascii_text.h"
 
 namespace cadhost {
 namespace {
@@ -20,12 +21,6 @@ namespace {
 constexpr double kRad = kAcGePi / 180.0;
 // Bounds on counts a file states, so that a hostile count cannot make the reader allocate.
 constexpr std::size_t kMaxVertices = 1u << 20;
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 template <typename Table, typename Rec>
 AcDbObjectId lookup(AcDbObjectId tableId, const std::string& name) {
@@ -146,7 +141,7 @@ AcDbObjectId DxfNames::layer(const std::string& given) {
 }
 
 AcDbObjectId DxfNames::linetype(const std::string& name) {
-  if (name.empty() || upper(name) == "BYLAYER") return {};
+  if (name.empty() || os::upperAscii(name) == "BYLAYER") return {};
   return lookup<AcDbLinetypeTable, AcDbLinetypeTableRecord>(db_.linetypeTableId(), name);
 }
 
@@ -160,7 +155,7 @@ AcDbObjectId DxfNames::dimStyle(const std::string& name) {
 }
 
 AcDbObjectId DxfNames::block(const std::string& name) const {
-  auto it = blocks.find(upper(name));
+  auto it = blocks.find(os::upperAscii(name));
   return it == blocks.end() ? AcDbObjectId() : it->second;
 }
 

@@ -3,16 +3,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "os/ascii_text.h"
 #include "os/codepage.h"
 
 namespace cadhost {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
 
 bool validUtf8(std::string_view s) { return os::decode(s, 65001).ok(); }
 
@@ -71,7 +66,7 @@ DxfTokens tokenizeDxf(std::string_view text) {
   };
   std::string_view codeLine, value;
   while (nextLine(codeLine)) {
-    std::string_view c = trim(codeLine);
+    std::string_view c = os::trimSpace(codeLine);
     if (c.empty() && pos >= text.size()) break;  // a final empty line
     int code = 0;
     auto r = std::from_chars(c.data(), c.data() + c.size(), code);
@@ -118,7 +113,7 @@ std::optional<std::size_t> DxfRecord::find(int code, std::size_t from) const {
 }
 
 double DxfRecord::realAt(std::size_t i) const {
-  std::string_view s = trim(at(i).value);
+  std::string_view s = os::trimSpace(at(i).value);
   double v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) {
@@ -129,7 +124,7 @@ double DxfRecord::realAt(std::size_t i) const {
 }
 
 int DxfRecord::integerAt(std::size_t i) const {
-  std::string_view s = trim(at(i).value);
+  std::string_view s = os::trimSpace(at(i).value);
   long long v = 0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || v < INT32_MIN || v > INT32_MAX) {

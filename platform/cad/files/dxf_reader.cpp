@@ -11,22 +11,10 @@
 #include "cad/files/dim_var_codes.h"
 #include "cad/files/dxf_entities.h"
 #include "cad/files/dxf_groups.h"
+#include "os/ascii_text.h"
 
 namespace cadhost {
 namespace {
-
-std::string upper(std::string_view v) {
-  std::string s(v);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 bool isLayoutName(const std::string& upperName) {
   return upperName == "*MODEL_SPACE" || upperName.rfind("*PAPER_SPACE", 0) == 0;
@@ -92,7 +80,7 @@ bool Reader::run(std::string_view text) {
       break;
     }
     if (type != "SECTION") return fail("line " + std::to_string(pairs_[records_[i].begin()].line) + ": expected SECTION");
-    std::string name = upper(records_[i].text(2));
+    std::string name = os::upperAscii(records_[i].text(2));
     std::size_t j = i + 1;
     while (j < records_.size() && records_[j].type() != "ENDSEC") ++j;
     if (j >= records_.size()) return fail("section " + name + " has no end");
@@ -118,11 +106,11 @@ void Reader::header(std::size_t from, std::size_t to) {
   std::string version;
   for (std::size_t i = from; i + 1 < to; ++i) {
     if (pairs_[i].code != 9) continue;
-    std::string_view var = trimmed(pairs_[i].value);
-    std::string_view value = trimmed(pairs_[i + 1].value);
+    std::string_view var = os::trimBlanks(pairs_[i].value);
+    std::string_view value = os::trimBlanks(pairs_[i + 1].value);
     if (var == "$ACADVER") version = std::string(value);
     else if (var == "$DWGCODEPAGE") {
-      std::string cp = upper(value);
+      std::string cp = os::upperAscii(value);
       if (cp == "UTF-8" || cp == "UTF8") {
         codec_.utf8 = true;
       } else if (cp.rfind("ANSI_", 0) == 0) {
@@ -149,14 +137,14 @@ void Reader::tables(std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
       const DxfRecord& r = records_[i];
       if (r.type() == "TABLE") {
-        current = upper(r.text(2));
+        current = os::upperAscii(r.text(2));
         continue;
       }
       if (r.type() == "ENDTAB") {
         current.clear();
         continue;
       }
-      if ((current == "LTYPE") == (pass == 0) && upper(r.type()) == current) tableRecord(r);
+      if ((current == "LTYPE") == (pass == 0) && os::upperAscii(r.type()) == current) tableRecord(r);
     }
   }
 }
@@ -242,7 +230,7 @@ void Reader::blocks(std::size_t from, std::size_t to) {
     std::size_t j = i + 1;
     while (j < to && records_[j].type() != "ENDBLK") ++j;
     std::string name = head.text(2);
-    std::string key = upper(name);
+    std::string key = os::upperAscii(name);
     AcDbObjectId id;
     if (key == "*MODEL_SPACE") id = db_.modelSpaceId();
     else if (isLayoutName(key)) id = db_.paperSpaceId();
@@ -306,7 +294,7 @@ bool looksLikeDxf(std::string_view head) {
     std::size_t nl = head.find('\n', pos);
     std::string_view l = head.substr(pos, nl == std::string_view::npos ? head.size() - pos : nl - pos);
     pos = nl == std::string_view::npos ? head.size() : nl + 1;
-    return trimmed(l.empty() || l.back() != '\r' ? l : l.substr(0, l.size() - 1));
+    return os::trimBlanks(l.empty() || l.back() != '\r' ? l : l.substr(0, l.size() - 1));
   };
   std::string_view code = line(), value = line();
   if (code == "999") {  // a comment first

@@ -210,7 +210,6 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   void sysvarChanged(const std::string& name, const SysVarValue& old);
 
   // The shared loop of the get functions.
-  enum class Want { Point, Real, Integer, Text, TextBlanks, Keyword, Drag };
   struct Answer {
     int rc = RTNONE;
     AcGePoint3d point;
@@ -218,7 +217,9 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
     int integer = 0;
     std::string text;
   };
-  Answer ask(Want want, std::string_view prompt, const std::function<void(const AcGePoint3d&)>* moved = nullptr);
+  // `kind`: Point, Real, Integer, Text, TextWithBlanks, Keyword or Drag.
+  Answer ask(InputRequest::Kind kind, std::string_view prompt,
+             const std::function<void(const AcGePoint3d&)>* moved = nullptr);
 
   Sink sink_;
   AcadFrame headlessFrame_;

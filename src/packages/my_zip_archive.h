@@ -1,5 +1,7 @@
 #pragma once
-// CMyZipArchive: the only access to ZIP packages.
+// CMyZipArchive: the only access to ZIP packages. The name ("my" archive, the system's own
+// ZIP container, with CZipFileHeader and CZipException beside it) is the one the package
+// code has always used.
 //
 // Reads and writes single-file ZIP archives: stored and deflated entries, directory
 // entries, traditional PKWARE encryption, data descriptors, the global comment. Entry names

@@ -4,8 +4,8 @@
 
 #include "plugin/host_link.h"
 #include "plugin/plugin_host_requests.h"
+#include "window/library_document.h"
 #include "window/main_frame.h"
-#include "window/zirudadoc.h"
 
 CMainFrame* DocTemplate::openDocument(const std::filesystem::path& path) {
   auto doc = std::make_unique<CZIRUdaDoc>();

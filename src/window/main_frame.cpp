@@ -21,7 +21,7 @@
 #include "window/dir_tree_view.h"
 #include "window/host_requests.h"
 #include "window/items_list_view.h"
-#include "window/zirudadoc.h"
+#include "window/library_document.h"
 
 namespace {
 constexpr int kMinimumPaneHeight = 40;

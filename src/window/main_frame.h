@@ -7,6 +7,9 @@
 // the QQ command can find an open library window instead of opening a second one. It
 // restores its placement and the last folder from the settings store at construction and
 // writes them back when it closes. Main thread only.
+//
+// The window classes keep the names they have always had; the leading C marks a window
+// class (CMainFrame, CDirTreeView, CItemsListView, CSortListView).
 
 #include <QMainWindow>
 #include <QPointer>
@@ -34,7 +37,6 @@ class CMainFrame : public QMainWindow {
  public:
   static constexpr unsigned kMarker = 0xEFFFF;
   static constexpr const char* kMarkerProperty = "userData";
-  // Control bar ids the docking layout names.
 
   explicit CMainFrame(std::unique_ptr<CZIRUdaDoc> doc);
   // With the machine's folders given (tests give their own).

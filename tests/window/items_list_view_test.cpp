@@ -27,8 +27,8 @@
 #include "support/temp_dir.h"
 #include "window/host_requests.h"
 #include "window/items_list_view.h"
+#include "window/library_document.h"
 #include "window/main_frame.h"
-#include "window/zirudadoc.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "window/dir_tree_view.h"
 #include "window/host_requests.h"
 #include "window/items_list_view.h"
+#include "window/library_document.h"
 #include "window/main_frame.h"
-#include "window/zirudadoc.h"
 
 #include "support/module_home.h"
 #include "support/qt_app.h"

@@ -13,6 +13,7 @@
 #include "cad/ads.h"
 #include "cad/host/host.h"
 #include "cad/host/command_arguments.h"
+#include "os/ascii_text.h"
 
 using cadhost::Host;
 using cadhost::LispResult;
@@ -56,12 +57,6 @@ void ResbufDeleter::operator()(resbuf* rb) const { ads_relrb(rb); }
 // ---- LISP functions ----
 
 namespace {
-std::string upperName(const char* name) {
-  std::string s = name ? name : "";
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Functions belong to the application whose message the host is delivering.
 cadhost::Module* callingModule() { return Host::instance().receivingModule(); }
 
@@ -75,7 +70,7 @@ int ads_defun(const char* name, short code) {
   auto* doc = Host::instance().currentDocument();
   auto* module = callingModule();
   if (!doc || !module || !name || !*name) return RTERROR;
-  doc->functions()[upperName(name)] = cadhost::LispFunction{module, code};
+  doc->functions()[os::upperAscii(name ? name : "")] = cadhost::LispFunction{module, code};
   return RTNORM;
 }
 
@@ -83,7 +78,7 @@ int ads_undef(const char* name, short code) {
   auto* doc = Host::instance().currentDocument();
   if (!doc || !name) return RTERROR;
   auto& fns = doc->functions();
-  auto it = fns.find(upperName(name));
+  auto it = fns.find(os::upperAscii(name ? name : ""));
   if (it == fns.end() || it->second.code != code) return RTERROR;
   fns.erase(it);
   return RTNORM;

@@ -7,6 +7,7 @@
 #include "cad/ads.h"
 #include "cad/host/entity_filter.h"
 #include "cad/host/host.h"
+#include "os/ascii_text.h"
 
 using cadhost::Host;
 
@@ -32,7 +33,7 @@ int ads_ssget(const char* mode, const void* pt1, const void* pt2, const resbuf* 
     }
   };
   std::string m = mode ? mode : "";
-  for (char& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  m = os::upperAscii(m);
   if (m.empty()) {
     int rc = host.selectObjects(filter, ids, false);
     if (rc == RTCAN) return RTCAN;

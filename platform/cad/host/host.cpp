@@ -2,6 +2,7 @@
 
 #include "cad/db/deep_cloner.h"
 #include "cad/host/editor.h"
+#include "os/ascii_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,19 +10,6 @@
 
 namespace cadhost {
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string r(s);
-  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::toupper(c); });
-  return r;
-}
-
-std::string trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 }  // namespace
 
@@ -58,7 +46,7 @@ void Host::sysvarChanged(const std::string& name, const SysVarValue& old) {
 // ---- command line ----
 
 void Host::execute(std::string_view rawLine) {
-  std::string line = trim(rawLine);
+  std::string line(os::trimSpace(rawLine));
   if (line.empty()) return;
   if (isActive()) {
     // Typed while a command waits (from another window): runs when the host is idle again.
@@ -119,7 +107,7 @@ bool Host::runPending() {
   return true;
 }
 
-void Host::addBuiltin(const std::string& name, BuiltinCommand fn) { builtins_[upper(name)] = std::move(fn); }
+void Host::addBuiltin(const std::string& name, BuiltinCommand fn) { builtins_[os::upperAscii(name)] = std::move(fn); }
 
 int Host::runCommand(std::string_view typed) {
   std::string name(typed);
@@ -128,12 +116,12 @@ int Host::runCommand(std::string_view typed) {
     builtinFirst = builtinFirst || name.front() == '.';
     name.erase(0, 1);
   }
-  name = upper(name);
+  name = os::upperAscii(name);
   AcRxFunctionPtr appFn = nullptr;
   std::string global = name;
   if (const auto* c = modules_.findCommand(name)) {
     appFn = c->fn;  // copied: the command may change the stack
-    global = upper(c->globalName);
+    global = os::upperAscii(c->globalName);
   }
   BuiltinCommand builtin;
   if (auto it = builtins_.find(name); it != builtins_.end() && (builtinFirst || !appFn)) {
@@ -164,13 +152,13 @@ int Host::command(std::deque<InputEvent> args) {
   while (!feeds_.back().empty()) {
     InputEvent e = std::move(feeds_.back().front());
     feeds_.back().pop_front();
-    if (e.kind == InputEvent::Enter || (e.kind == InputEvent::Text && trim(e.text).empty())) continue;
-    if (e.kind != InputEvent::Text || trim(e.text).front() == '(') {
+    if (e.kind == InputEvent::Enter || (e.kind == InputEvent::Text && os::trimSpace(e.text).empty())) continue;
+    if (e.kind != InputEvent::Text || os::trimSpace(e.text).front() == '(') {
       print("\nInvalid command input.");
       rc = RTERROR;
       break;
     }
-    std::string name = trim(e.text);
+    std::string name(os::trimSpace(e.text));
     if (echoing()) print("\nCommand: " + name);
     rc = runCommand(name);
     if (rc == RTCAN || rc == RTERROR) break;
@@ -181,7 +169,7 @@ int Host::command(std::deque<InputEvent> args) {
 
 void Host::runLisp(const LispCall& call) {
   if (runBuiltinLisp(call)) return;
-  std::string name = upper(call.name);
+  std::string name = os::upperAscii(call.name);
   if (Document* current = documents_.current()) {
     auto& fns = current->functions();
     if (auto it = fns.find(name); it != fns.end()) {
@@ -193,7 +181,7 @@ void Host::runLisp(const LispCall& call) {
 }
 
 bool Host::runBuiltinLisp(const LispCall& call) {
-  std::string name = upper(call.name);
+  std::string name = os::upperAscii(call.name);
   auto stringArg = [&](size_t i) -> const std::string* {
     return i < call.args.size() ? std::get_if<std::string>(&call.args[i]) : nullptr;
   };
@@ -229,7 +217,7 @@ bool Host::runBuiltinLisp(const LispCall& call) {
       return true;
     }
     if (!sysvars_.set(*arg, v)) {
-      print("\n; error: AutoLISP variable setting rejected: " + upper(*arg));
+      print("\n; error: AutoLISP variable setting rejected: " + os::upperAscii(*arg));
       return true;
     }
     print("\n" + SysVars::format(*sysvars_.get(*arg)));

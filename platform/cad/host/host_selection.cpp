@@ -11,6 +11,7 @@
 #include "cad/db/symbol_tables.h"
 #include "cad/host/entity_filter.h"
 #include "cad/host/host.h"
+#include "os/ascii_text.h"
 
 namespace cadhost {
 namespace {
@@ -117,7 +118,7 @@ int Host::selectObjects(const resbuf* filter, std::vector<AcDbObjectId>& out, bo
     if (e.kind == InputEvent::Text) {
       prompt(e.text);
       word = e.text;
-      for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      word = os::upperAscii(word);
       if (!pick) pick = parsePoint(e.text);
     }
     if (pick) {

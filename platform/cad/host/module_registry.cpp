@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "os/ascii_text.h"
+
 namespace cadhost {
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string r(s);
-  std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return std::toupper(c); });
-  return r;
-}
 
 std::string lower(std::string_view s) {
   std::string r(s);
@@ -126,26 +122,26 @@ void ModuleRegistry::broadcast(AcRx::AppMsgCode msg) {
 bool ModuleRegistry::addCommand(const std::string& group, const std::string& globalName,
                                 const std::string& localName, AcRxFunctionPtr fn) {
   for (auto& c : commands_)
-    if (upper(c.group) == upper(group) && upper(c.globalName) == upper(globalName)) return false;
+    if (os::upperAscii(c.group) == os::upperAscii(group) && os::upperAscii(c.globalName) == os::upperAscii(globalName)) return false;
   commands_.push_back({group, globalName, localName, fn});
   return true;
 }
 
 bool ModuleRegistry::removeGroup(const std::string& group) {
   auto before = commands_.size();
-  std::erase_if(commands_, [&](const Command& c) { return upper(c.group) == upper(group); });
+  std::erase_if(commands_, [&](const Command& c) { return os::upperAscii(c.group) == os::upperAscii(group); });
   return commands_.size() != before;
 }
 
 bool ModuleRegistry::hasCommand(const std::string& name) const {
   for (auto& c : commands_)
-    if (upper(c.globalName) == upper(name) || upper(c.localName) == upper(name)) return true;
+    if (os::upperAscii(c.globalName) == os::upperAscii(name) || os::upperAscii(c.localName) == os::upperAscii(name)) return true;
   return false;
 }
 
 const ModuleRegistry::Command* ModuleRegistry::findCommand(const std::string& upperName) const {
   for (auto it = commands_.rbegin(); it != commands_.rend(); ++it)
-    if (upper(it->globalName) == upperName || upper(it->localName) == upperName) return &*it;
+    if (os::upperAscii(it->globalName) == upperName || os::upperAscii(it->localName) == upperName) return &*it;
   return nullptr;
 }
 

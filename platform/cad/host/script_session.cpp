@@ -3,16 +3,10 @@
 #include <iostream>
 
 #include "cad/host/host.h"
+#include "os/ascii_text.h"
 
 namespace cadhost {
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 }  // namespace
 
@@ -42,7 +36,7 @@ bool ScriptSession::nextLine(std::string& line) {
   std::string raw;
   while (std::getline(in_, raw)) {
     ++lineNo_;
-    line = trim(raw);
+    line = std::string(os::trimSpace(raw));
     if (line.empty() || line[0] == '#') continue;
     return true;
   }
@@ -84,14 +78,14 @@ InputEvent ScriptSession::next(const InputRequest& request) {
     return InputEvent::make(InputEvent::Idle);
   }
   ended_ = true;
-  fail("the script ended while a prompt waited: \"" + trim(request.prompt) + "\"");
+  fail("the script ended while a prompt waited: \"" + std::string(os::trimSpace(request.prompt)) + "\"");
   return InputEvent::make(InputEvent::End);
 }
 
 bool ScriptSession::runVerb(const std::string& line, InputEvent& event) {
   size_t sp = line.find(' ');
   std::string verb = line.substr(1, sp == std::string::npos ? std::string::npos : sp - 1);
-  std::string arg = sp == std::string::npos ? std::string() : trim(line.substr(sp + 1));
+  std::string arg = sp == std::string::npos ? std::string() : std::string(os::trimSpace(line.substr(sp + 1)));
   Host& host = Host::instance();
   if (verb == "point") {
     auto p = parsePoint(arg);

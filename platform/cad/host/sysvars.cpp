@@ -4,12 +4,10 @@
 #include <cctype>
 #include <cstdio>
 
+#include "os/ascii_text.h"
+
 namespace cadhost {
 namespace {
-std::string upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-  return s;
-}
 }  // namespace
 
 SysVars::SysVars() {
@@ -50,18 +48,18 @@ SysVars::SysVars() {
 bool SysVars::isUndoable(const std::string& name) const {
   static const char* const session[] = {"FILEDIA",   "CMDECHO", "RASTERPREVIEW", "DEMANDLOAD",
                                         "PICKFIRST", "HIGHLIGHT", "EXPERT",      "ERRNO"};
-  const std::string n = upper(name);
+  const std::string n = os::upperAscii(name);
   return std::none_of(std::begin(session), std::end(session), [&](const char* s) { return n == s; });
 }
 
 std::optional<SysVarValue> SysVars::get(const std::string& name) const {
-  auto it = vars_.find(upper(name));
+  auto it = vars_.find(os::upperAscii(name));
   if (it == vars_.end()) return std::nullopt;
   return it->second.value;
 }
 
 bool SysVars::set(const std::string& rawName, const SysVarValue& value) {
-  std::string name = upper(rawName);
+  std::string name = os::upperAscii(rawName);
   auto it = vars_.find(name);
   if (it == vars_.end() || it->second.readOnly) return false;
   Var& var = it->second;
@@ -81,8 +79,8 @@ bool SysVars::set(const std::string& rawName, const SysVarValue& value) {
 }
 
 void SysVars::setInternal(const std::string& name, const SysVarValue& value) {
-  auto it = vars_.find(upper(name));
-  if (it == vars_.end()) vars_[upper(name)] = Var{value, true, 1, 0};
+  auto it = vars_.find(os::upperAscii(name));
+  if (it == vars_.end()) vars_[os::upperAscii(name)] = Var{value, true, 1, 0};
   else it->second.value = value;
 }
 

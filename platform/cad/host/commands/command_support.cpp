@@ -4,6 +4,7 @@
 
 #include "cad/db/database.h"
 #include "cad/db/symbol_tables.h"
+#include "os/ascii_text.h"
 
 namespace cadhost {
 
@@ -22,7 +23,7 @@ AcDbObjectId appendToCurrentSpace(Host& host, std::unique_ptr<AcDbEntity> entity
 }
 
 std::optional<int> parseColor(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  text = os::upperAscii(text);
   static const std::pair<const char*, int> names[] = {
       {"BYLAYER", 256}, {"BYBLOCK", 0}, {"RED", 1},     {"YELLOW", 2}, {"GREEN", 3},
       {"CYAN", 4},      {"BLUE", 5},    {"MAGENTA", 6}, {"WHITE", 7}};

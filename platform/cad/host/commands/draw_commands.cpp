@@ -11,6 +11,7 @@
 #include "cad/db/symbol_tables.h"
 #include "cad/db/text.h"
 #include "cad/host/commands/command_support.h"
+#include "os/ascii_text.h"
 
 namespace cadhost {
 namespace {
@@ -116,7 +117,7 @@ int attdefCommand(Host& host) {
   AcGePoint3d at;
   double height = 0, rotation = 0;
   if (int rc = askPlacement(host, at, height, rotation); rc != RTNORM) return rc;
-  for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  tag = os::upperAscii(tag);
   auto def = std::make_unique<AcDbAttributeDefinition>(toWorld(host, at), value.c_str(), tag.c_str(),
                                                        prompt.empty() ? tag.c_str() : prompt.c_str(),
                                                        currentTextStyle(host));

@@ -1,5 +1,7 @@
 #pragma once
-// The library window's document: the library registry read from "Lib.dat".
+// The library window's document: the library registry read from "Lib.dat". The class keeps
+// the name the window's document class has always had (CZIRUdaDoc); read it as "library
+// document".
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "window/zirudadoc.h"
+#include "window/library_document.h"
 
 void CZIRUdaDoc::open(const std::filesystem::path& path) { registry_.load(path); }
 

@@ -1,4 +1,5 @@
 // drawvault ls FOLDER: the folder's drawings as the item list sees them.
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
@@ -10,9 +11,52 @@
 
 namespace {
 
+// The length of the well-formed UTF-8 sequence at the start of `s`, 0 when there is none.
+std::size_t utf8SequenceLength(std::string_view s) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char c = byte(0);
+  std::size_t n = 0;
+  std::uint32_t min = 0;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) n = 2, min = 0x80;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, min = 0x800;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, min = 0x10000;
+  else return 0;
+  if (s.size() < n) return 0;
+  std::uint32_t cp = c & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+bool isUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = utf8SequenceLength(s.substr(i));
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+// A JSON string of `s`; bytes that are not UTF-8 (a name written in another encoding) become
+// U+FFFD, so the output stays valid JSON.
 std::string jsonString(std::string_view s) {
   std::string out = "\"";
-  for (unsigned char c : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      const std::size_t n = utf8SequenceLength(s.substr(i));
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";
+      } else {
+        out.append(s.substr(i, n));
+        i += n - 1;
+      }
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -79,7 +123,10 @@ int run(const std::vector<std::string>& args) {
                 << ", \"fileName\": " << jsonString(it.fileName) << ", \"size\": " << it.fileSize
                 << ", \"modified\": " << it.modifiedTime << ", \"version\": " << it.version
                 << ", \"release\": " << jsonString(dwg::releaseName(it.version))
-                << ", \"headerData\": " << jsonString(hex(it.headerData)) << "}";
+                << ", \"headerData\": " << jsonString(hex(it.headerData));
+      // The name as it is on disk, when it is not UTF-8, so that a script can still reach it.
+      if (!isUtf8(it.fileName)) std::cout << ", \"fileNameBytes\": " << jsonString(hex(it.fileName));
+      std::cout << "}";
     }
     std::cout << (items.empty() ? "]\n" : "\n]\n");
     return 0;

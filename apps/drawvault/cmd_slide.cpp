@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "drawing/slide_records.h"
 #include "drawing/slide_view.h"
+#include "os/file_read.h"
 #include "subcommand.h"
 
 namespace {
@@ -33,12 +35,23 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (file.empty() || out.empty()) return dvtool::usageError("slide", "a slide and -o OUT are needed");
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(background);
-  if (!dwg::drawSlide(file, image)) {
+  const os::FileContent content = os::readFileBounded(file, dwg::kMaxSlideBytes);
+  if (content.status == os::FileReadStatus::Missing) {
     std::cerr << "drawvault slide: " << file << ": no such file\n";
     return 1;
   }
+  if (content.status != os::FileReadStatus::Ok) {
+    std::cerr << "drawvault slide: " << file << ": cannot be read\n";
+    return 1;
+  }
+  // A picture of something that is not a slide would be a blank image passed off as one.
+  if (dwg::SlideRecordReader reader(content.bytes); !reader.readHeader()) {
+    std::cerr << "drawvault slide: " << file << ": not a slide file\n";
+    return 1;
+  }
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(background);
+  dwg::drawSlideBytes(content.bytes, image);
   if (!image.save(QString::fromStdString(out))) {
     std::cerr << "drawvault slide: cannot write " << out << " (use .png or .bmp)\n";
     return 1;

@@ -7,13 +7,14 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <cerrno>
 #include <iostream>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "drawing/drawing_item.h"
+#include "os/temporary_file.h"
 #include "preview/dib_image.h"
 #include "preview/image_export.h"
 #include "preview/row_picture_source.h"
@@ -43,15 +44,23 @@ bool parseColour(const std::string& text, std::uint32_t& colorRef) {
   return true;
 }
 
-// Thumbnails are a cache that can be made again: written straight, without the
-// write-beside-and-rename and flush that guard the user's own files.
-bool writeThumbnail(const QImage& picture, const std::string& target) {
+// Written beside and renamed, so that a full disk or a second run on the same folder never
+// leaves an empty or torn picture under the real name. Thumbnails are a cache that can be
+// made again, so the flush to disk that guards the user's own files is left out.
+bool writeThumbnail(const QImage& picture, const std::filesystem::path& target) {
   preview::DibImage dib;
   if (!dib.fromBitmap(picture)) return false;
   const std::string bytes = dib.bmpFileBytes();
-  std::ofstream file(target, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file.flush());
+  os::TemporaryFile temp;
+  if (!temp.create(target.parent_path(), "." + target.filename().string() + ".~")) return false;
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(temp.fd(), rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return temp.commit(target, os::TemporaryFile::Sync::No);
 }
 
 class ProgressBar {

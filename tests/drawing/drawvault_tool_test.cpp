@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <cstdlib>
 
 #include "dwg_fixture.h"
 #include "slide_fixture.h"
@@ -80,6 +81,26 @@ TEST(DrawvaultSlide, MissingSlideFails) {
   EXPECT_EQ(drawvault("slide " + quote(dir / "none.sld")).exitCode, 2);
 }
 
+TEST(DrawvaultSlide, WhatIsNotASlideIsRefusedAndNoPictureWritten) {
+  dvtest::TempDir dir;
+  dvtest::DwgFixture drawing;
+  drawing.stamp = "AC1014";
+  const std::pair<const char*, std::string> notSlides[] = {
+      {"empty.sld", ""},
+      {"random.sld", std::string("\x13\x9a\x00\xff random bytes \x01\x02", 21)},
+      {"drawing.sld", drawing.build()},
+      {"short.sld", std::string(dvtest::SlideBuilder().end().bytes()).substr(0, 20)},
+  };
+  for (const auto& [name, bytes] : notSlides) {
+    const auto file = dir.write(name, bytes);
+    const auto png = dir / (std::string(name) + ".png");
+    const ToolRun run = drawvault("slide " + quote(file) + " -o " + quote(png));
+    EXPECT_EQ(run.exitCode, 1) << name;
+    EXPECT_NE(run.output.find("not a slide file"), std::string::npos) << name << ": " << run.output;
+    EXPECT_FALSE(std::filesystem::exists(png)) << name;
+  }
+}
+
 TEST(DrawvaultProbe, SetnameThenProbeAndList) {
   dvtest::TempDir dir;
   dvtest::DwgFixture f;
@@ -107,6 +128,59 @@ TEST(DrawvaultProbe, SetnameThenProbeAndList) {
   EXPECT_EQ(drawvault("preview " + quote(drawing) + " -o " + quote(png)).exitCode, 0);
   EXPECT_EQ(QImage(QString::fromStdString(png.string())).size(), QSize(2, 1));
   EXPECT_EQ(drawvault("probe " + quote(dir / "none.dwg")).exitCode, 1);
+}
+
+// A name written in code page 936 on another system ("阀门" is B7 A7 C3 C5) is not UTF-8.
+TEST(DrawvaultList, JsonStaysValidForNamesInAnotherEncodingAndKeepsTheirBytes) {
+  dvtest::TempDir dir;
+  dvtest::DwgFixture f;
+  f.stamp = "AC1014";
+  dir.write("\xB7\xA7\xC3\xC5.dwg", f.build());
+  dir.write("plain.dwg", f.build());
+  const ToolRun ls = drawvault("ls " + quote(dir.path()) + " --json");
+  ASSERT_EQ(ls.exitCode, 0);
+  QJsonParseError error;
+  const QJsonArray items = QJsonDocument::fromJson(QByteArray::fromStdString(ls.output), &error).array();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << ls.output;
+  ASSERT_EQ(items.size(), 2);
+  int foreign = 0;
+  for (const auto& value : items) {
+    const QJsonObject item = value.toObject();
+    if (item["fileName"].toString() == "plain.dwg") {
+      EXPECT_FALSE(item.contains("fileNameBytes"));
+      continue;
+    }
+    ++foreign;
+    EXPECT_EQ(item["fileName"].toString(), QString::fromUtf8("\uFFFD\uFFFD\uFFFD\uFFFD.dwg"));
+    EXPECT_EQ(item["fileNameBytes"].toString(), "b7a7c3c52e647767");
+  }
+  EXPECT_EQ(foreign, 1);
+}
+
+// A disk that fills while thumbnails are written (here a file-size limit) must leave no
+// empty or cut picture under a real name, and no temporary file either.
+TEST(DrawvaultThumbs, AWriteThatFailsLeavesNoPictureBehind) {
+  dvtest::TempDir dir;
+  dvtest::DwgFixture f;
+  f.stamp = "AC1014";
+  f.entries = {{2, dvtest::tinyBitmap()}};
+  std::filesystem::create_directories(dir / "lib");
+  for (const char* name : {"a.dwg", "b.dwg"}) dir.write(std::string("lib/") + name, f.build());
+  const auto out = dir / "out";
+  // 1 KiB at most per file: a 180 x 150 thumbnail does not fit. SIGXFSZ is ignored so that
+  // the write fails with EFBIG instead of ending the process.
+  const ToolRun run = drawvault("thumbs " + quote(dir / "lib") + " -o " + quote(out) + " --size 180x150");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string limited = "sh -c \"trap '' XFSZ; ulimit -f 2; QT_QPA_PLATFORM=offscreen '" +
+                              std::string(DV_BIN_DIR) + "/drawvault' thumbs " + quote(dir / "lib") + " -o " +
+                              quote(dir / "full") + " --size 180x150\" 2>&1";
+  EXPECT_NE(std::system(limited.c_str()), 0);
+  ASSERT_TRUE(std::filesystem::is_directory(dir / "full"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "full"))
+    ADD_FAILURE() << "left behind: " << entry.path().filename() << " (" << entry.file_size() << " bytes)";
+  // The same run without the limit writes whole pictures.
+  for (const char* name : {"a.bmp", "b.bmp"})
+    EXPECT_EQ(QImage(QString::fromStdString((out / name).string())).size(), QSize(180, 150)) << name;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "cad/ads.h"
 #include "library/settings_store.h"
 #include "os/codepage.h"
+#include "resources/language.h"
+#include "resources/string_ids.h"
 
 namespace blockops {
 namespace {
@@ -123,8 +125,17 @@ AcDbObjectId InsertBlockFile(const std::string& path, bool createReference, bool
   // Attribute prompting is on exactly while the host's INSERT may ask.
   AttributePromptGuard attributePrompts(hostInsert);
 
-  std::string name =
-      preset && settings.useName ? settings.baseName : std::filesystem::path(path).stem().string();
+  std::string name;
+  if (preset && settings.useName) {
+    name = settings.baseName;
+  } else {
+    // A file name may hold what a block name may not; the host would refuse the block and
+    // nothing would be inserted, so the user is told which name is used instead.
+    const std::string stem = std::filesystem::path(path).stem().string();
+    name = BlockNameFromFileName(stem);
+    if (name != stem)
+      ads_printf("%s \"%s\" -> \"%s\"\n", res::loadString(strid::kInvalidBlockName).c_str(), stem.c_str(), name.c_str());
+  }
   name = os::cutToCp936Bytes(name, library::settings::kMaxBlockNameBytes);
 
   auto source = std::make_unique<AcDbDatabase>(false, true);

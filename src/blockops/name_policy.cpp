@@ -48,6 +48,15 @@ Custom askCustomName(std::string& name) {
 
 }  // namespace
 
+std::string BlockNameFromFileName(std::string_view stem) {
+  std::string name(stem);
+  for (char& c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || std::string_view("<>/\\\":;?,|=`*").find(c) != std::string_view::npos) c = '_';
+  }
+  return name;
+}
+
 bool HasBlock(AcDbDatabase* db, std::string_view name) {
   if (!db || name.empty()) return false;
   AcDbBlockTable* table = nullptr;

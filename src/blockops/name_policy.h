@@ -17,6 +17,11 @@ namespace blockops {
 // Values of General/NamePolicyOnInsertingBlock.
 enum class NamePolicy { Ask = 0, Rename = 1, Overwrite = 2 };
 
+// A block name made from a drawing's file name: every character a block name may not hold
+// (control characters such as tabs and line breaks, and < > / \ " : ; ? , | = ` *) becomes
+// "_". Other text, Chinese included, is kept as it is.
+std::string BlockNameFromFileName(std::string_view stem);
+
 // Whether `db`'s block table holds a (not erased) block called `name`, without regard to
 // case. False when the table cannot be opened.
 bool HasBlock(AcDbDatabase* db, std::string_view name);

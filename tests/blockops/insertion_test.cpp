@@ -286,6 +286,25 @@ TEST_F(Insertion, LongFileNameIsCutToABlockNameOnACharacterBoundary) {
   EXPECT_TRUE(hasBlock(expected));
 }
 
+// File names may hold what block names may not; the block takes a name with those
+// characters replaced, and the user is told.
+TEST_F(Insertion, FileNamesWithCharactersABlockNameMayNotHoldAreInsertedUnderACleanName) {
+  struct Case {
+    std::string file, block;
+  };
+  const Case cases[] = {
+      {"door;left.dwg", "door_left"},   {"a\"b\".dwg", "a_b_"},     {"x:y*z?.dwg", "x_y_z_"},
+      {"back`quote.dwg", "back_quote"}, {"tab\there.dwg", "tab_here"}, {"line\nbreak.dwg", "line_break"},
+      {"门;窗.dwg", "门_窗"},
+  };
+  for (const Case& c : cases) {
+    freshDrawing();
+    ASSERT_FALSE(InsertBlockFile(door({}, c.file), false).isNull()) << c.file;
+    EXPECT_TRUE(hasBlock(c.block)) << c.file;
+    EXPECT_NE(output.find("\" -> \"" + c.block + "\""), std::string::npos) << c.file << ": " << output;
+  }
+}
+
 TEST_F(Insertion, UnreadableFileIsReportedAsCorrupted) {
   const std::string path = dir_.write("broken.dwg", "AC1014 but nothing a drawing holds").string();
   EXPECT_TRUE(InsertBlockFile(path, true).isNull());

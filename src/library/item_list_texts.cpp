@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "library/settings_store.h"
 #include "os/codepage.h"
+#include "resources/language.h"
 #include "resources/string_ids.h"
 
 namespace library {
@@ -47,10 +47,9 @@ std::string timeText(std::int64_t secondsSince1970) {
 
 std::string selectionStatus(std::size_t rows, std::size_t selected, std::string_view release,
                             std::string_view blockName) {
-  const SettingsStore& s = settingsStore();
-  if (selected == 0) return fillFirst(s.loadString(strid::kRowCount), "%d", std::to_string(rows));
-  if (selected == 1) return fillFirst(fillFirst(s.loadString(strid::kOneSelected), "%s", release), "%s", blockName);
-  return fillFirst(s.loadString(strid::kSeveralSelected), "%d", std::to_string(selected));
+  if (selected == 0) return fillFirst(res::loadString(strid::kRowCount), "%d", std::to_string(rows));
+  if (selected == 1) return fillFirst(fillFirst(res::loadString(strid::kOneSelected), "%s", release), "%s", blockName);
+  return fillFirst(res::loadString(strid::kSeveralSelected), "%d", std::to_string(selected));
 }
 
 std::string deleteNameList(const std::vector<std::string>& names) {
@@ -58,7 +57,7 @@ std::string deleteNameList(const std::vector<std::string>& names) {
   for (std::size_t i = 0; i < names.size() && i < kDeleteListedNames; ++i) list += "[" + names[i] + "],";
   while (!list.empty() && (list.back() == ',' || list.back() == '\n' || list.back() == '\t')) list.pop_back();
   if (names.size() > kDeleteListedNames)
-    list += fillFirst(settingsStore().loadString(strid::kSelectedCount), "%d", std::to_string(names.size()));
+    list += fillFirst(res::loadString(strid::kSelectedCount), "%d", std::to_string(names.size()));
   return list;
 }
 

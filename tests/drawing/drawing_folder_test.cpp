@@ -6,6 +6,7 @@
 
 #include "dwg_fixture.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -75,13 +76,15 @@ TEST_F(FolderTest, HiddenFilesAndOtherPatterns) {
 }
 
 TEST_F(FolderTest, UnreadableFileKeepsItsRecord) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const auto path = dir.write("locked.dwg", drawing("AC1015", dvtest::record({"Inner"})));
   ::chmod(path.c_str(), 0);
-  std::vector<dwg::DrawingItem> items;
-  ASSERT_EQ(dwg::listFolder(dir.path(), items), 1u);
-  EXPECT_EQ(items[0].blockName, "locked");
-  EXPECT_EQ(items[0].version, 0);
+  ::chmod(dir.path().c_str(), 0755);
+  dvtest::runUnprivileged([&] {
+    std::vector<dwg::DrawingItem> items;
+    ASSERT_EQ(dwg::listFolder(dir.path(), items), 1u);
+    EXPECT_EQ(items[0].blockName, "locked");
+    EXPECT_EQ(items[0].version, 0);
+  });
 }
 
 TEST_F(FolderTest, RefreshAndReloadRecord) {

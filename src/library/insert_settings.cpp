@@ -1,7 +1,5 @@
 #include "library/insert_settings.h"
 
-#include <algorithm>
-
 #include "library/settings_keys.h"
 #include "library/settings_values.h"
 
@@ -13,14 +11,9 @@ namespace {
 
 using namespace insert;
 
-int readInt(const os::IniFile& ini, IntKey key) {
-  return ini.readInt(kInsertSettings, key.name, key.fallback);
-}
+int readInt(const os::IniFile& ini, const IntKey& key) { return settings::readInt(ini, kInsertSettings, key); }
 
-double readScale(const os::IniFile& ini, std::string_view key) {
-  const double scale = readReal(ini, kInsertSettings, key, kScaleDefault);
-  return scale <= 0.0 ? 1.0 : scale;
-}
+double readReal(const os::IniFile& ini, const RealKey& key) { return settings::readReal(ini, kInsertSettings, key); }
 
 }  // namespace
 
@@ -30,18 +23,18 @@ bool isUsableBlockName(std::string_view name) {
 
 InsertSettings readInsertSettings(const os::IniFile& ini) {
   InsertSettings r;
-  r.bySize = std::clamp(readInt(ini, kBySize), 0, 1);
+  r.bySize = readInt(ini, kBySize);
   r.useDimscale = readInt(ini, kUseDimscale) != 0;
   r.uniformScale = readInt(ini, kUniformScale) != 0;
-  r.scaleX = readScale(ini, kScaleX);
-  r.scaleY = readScale(ini, kScaleY);
-  r.scaleZ = readScale(ini, kScaleZ);
+  r.scaleX = readReal(ini, kScaleX);
+  r.scaleY = readReal(ini, kScaleY);
+  r.scaleZ = readReal(ini, kScaleZ);
   r.proportional = readInt(ini, kProportional) != 0;
-  r.length = readReal(ini, kInsertSettings, kLength, kSizeDefault);
-  r.width = readReal(ini, kInsertSettings, kWidth, kSizeDefault);
-  r.height = readReal(ini, kInsertSettings, kHeight, kSizeDefault);
+  r.length = readReal(ini, kLength);
+  r.width = readReal(ini, kWidth);
+  r.height = readReal(ini, kHeight);
   r.explode = readInt(ini, kExplode) != 0;
-  r.rotation = readReal(ini, kInsertSettings, kRotation, kRotationDefault);
+  r.rotation = readReal(ini, kRotation);
   r.baseName = ini.readString(kInsertSettings, kBaseName, "", kBaseNameBuffer);
   // The name goes into the host's block table as it is; a name the host would refuse must
   // not switch naming on.
@@ -57,15 +50,15 @@ bool writeInsertSettings(os::IniFile& ini, const InsertSettings& r) {
       {kBySize.name, formatInt(r.bySize)},
       {kUseDimscale.name, formatInt(r.useDimscale)},
       {kUniformScale.name, formatInt(r.uniformScale)},
-      {kScaleX, formatReal(r.scaleX)},
-      {kScaleY, formatReal(r.scaleY)},
-      {kScaleZ, formatReal(r.scaleZ)},
+      {kScaleX.name, formatReal(r.scaleX)},
+      {kScaleY.name, formatReal(r.scaleY)},
+      {kScaleZ.name, formatReal(r.scaleZ)},
       {kProportional.name, formatInt(r.proportional)},
-      {kLength, formatReal(r.length)},
-      {kWidth, formatReal(r.width)},
-      {kHeight, formatReal(r.height)},
+      {kLength.name, formatReal(r.length)},
+      {kWidth.name, formatReal(r.width)},
+      {kHeight.name, formatReal(r.height)},
       {kExplode.name, formatInt(r.explode)},
-      {kRotation, formatReal(r.rotation)},
+      {kRotation.name, formatReal(r.rotation)},
       {kUseName.name, formatInt(r.useName)},
       {kBaseName, std::string(singleLine(r.baseName))},
       {kAttReq.name, formatInt(r.attReq)},
@@ -77,9 +70,7 @@ bool writeInsertSettings(os::IniFile& ini, const InsertSettings& r) {
   return true;
 }
 
-std::uint8_t readPreset(const os::IniFile& ini) {
-  return static_cast<std::uint8_t>(readInt(ini, kPreset) & 0xFF);
-}
+std::uint8_t readPreset(const os::IniFile& ini) { return static_cast<std::uint8_t>(readInt(ini, kPreset)); }
 
 bool writePreset(os::IniFile& ini, int value) {
   return ini.write(kInsertSettings, kPreset.name, formatInt(value & 0xFF));

@@ -38,9 +38,11 @@ struct InsertSettings {
 
 namespace settings {
 
-// Reads the whole section; missing keys take the defaults of the section (so a missing
-// file yields a default record whose attReq is off). Rules: bySize clamped to 0..1; a scale
-// that is zero, negative or unparsable becomes 1.0; useName is forced off when baseName is
+// Reads the whole section; missing keys, and values outside the ranges of the section's
+// table (settings_keys.h), take the defaults of the section (so a missing file yields a
+// default record whose attReq is off): bySize other than 0 or 1 reads 0, a scale outside
+// 1e-6..1e6 (zero, negative, unparsable) 1.0, a size outside 0..1e9 0, a rotation outside
+// -360..360 degrees 0, times outside 1..32767 1. useName is forced off when baseName is
 // empty or holds a character that a block name may not contain; baseName is cut to 132
 // code-page-936 bytes.
 InsertSettings readInsertSettings(const os::IniFile& ini);
@@ -55,7 +57,7 @@ inline constexpr std::size_t kMaxBlockNameBytes = 132;
 // True when `name` may be used as a block name: not empty and free of , ' ; = / \ : * ? " < > |
 bool isUsableBlockName(std::string_view name);
 
-// The low byte of "Preset"; non-zero means insertions use the record.
+// "Preset", 0 to 255 (a value outside reads 0); non-zero means insertions use the record.
 std::uint8_t readPreset(const os::IniFile& ini);
 bool writePreset(os::IniFile& ini, int value);
 

@@ -63,9 +63,9 @@ bool SettingsStore::write(std::string_view section, std::string_view key, std::s
   return ini_.write(section, key, value);
 }
 
-int SettingsStore::readInt(std::string_view section, IntKey key) const {
+int SettingsStore::readInt(std::string_view section, const IntKey& key) const {
   if (!isInitialised()) return key.fallback;
-  return ini_.readInt(section, key.name, key.fallback);
+  return settings::readInt(ini_, section, key);
 }
 
 // --- option bits -------------------------------------------------------------------------
@@ -86,7 +86,9 @@ bool SettingsStore::flushOptionBits() {
 // --- thumbnails ---------------------------------------------------------------------------
 
 std::uint32_t SettingsStore::thumbnailSizePacked() const {
-  return static_cast<std::uint32_t>(readInt(kImage, image::kSize));
+  if (!isInitialised()) return image::kSize.fallback;
+  const int stored = ini_.readInt(kImage, image::kSize.name, static_cast<int>(image::kSize.fallback));
+  return image::kSize.bounded(static_cast<std::uint32_t>(stored));
 }
 
 ThumbnailSize SettingsStore::thumbnailSize() const {
@@ -95,13 +97,15 @@ ThumbnailSize SettingsStore::thumbnailSize() const {
 }
 
 bool SettingsStore::setThumbnailSize(std::uint32_t packed) {
+  if (!image::kSize.contains(packed)) return false;
   return write(kImage, image::kSize.name, formatHex32(packed));
 }
 
 bool SettingsStore::setThumbnailSize(ThumbnailSize size) {
-  const auto width = static_cast<std::uint32_t>(size.width) & 0xFFFFu;
-  const auto height = static_cast<std::uint32_t>(size.height) & 0xFFFFu;
-  return setThumbnailSize((height << 16) | width);
+  // Checked before packing: masking to 16 bits could turn a bad side into a good one.
+  const auto valid = [](int side) { return side >= image::kSize.minSide && side <= image::kSize.maxSide; };
+  if (!valid(size.width) || !valid(size.height)) return false;
+  return setThumbnailSize((static_cast<std::uint32_t>(size.height) << 16) | static_cast<std::uint32_t>(size.width));
 }
 
 std::uint32_t SettingsStore::thumbnailBackground() const {
@@ -109,6 +113,7 @@ std::uint32_t SettingsStore::thumbnailBackground() const {
 }
 
 bool SettingsStore::setThumbnailBackground(std::uint32_t colour) {
+  if (colour > static_cast<std::uint32_t>(image::kBkColor.range.max)) return false;
   return write(kImage, image::kBkColor.name, formatHex32(colour));
 }
 
@@ -163,12 +168,12 @@ std::uint32_t SettingsStore::listStyle() const {
 
 // --- generic integers ---------------------------------------------------------------------
 
-int SettingsStore::generalInt(std::string_view key, int fallback) const {
-  return readInt(kGeneral, IntKey{key, fallback});
-}
+int SettingsStore::generalInt(const IntKey& key) const { return readInt(kGeneral, key); }
 
 bool SettingsStore::setGeneralInt(std::string_view key, int value) {
-  return write(kGeneral, key, formatInt(value));
+  const IntKey* known = findKey(general::kIntKeys, key);
+  if (!known || !known->range.contains(value)) return false;
+  return write(kGeneral, known->name, formatInt(value));
 }
 
 bool SettingsStore::editShellFolder() const { return generalInt(general::kEditShellFolder) > 0; }
@@ -178,15 +183,14 @@ bool SettingsStore::setEditShellFolder(bool allowed) {
 }
 
 int SettingsStore::blockBarInt(std::string_view key) const {
-  int fallback = 0;
-  for (const IntKey& known : blockbar::kKeys) {
-    if (known.name == key) fallback = known.fallback;
-  }
-  return readInt(kBlockBar, IntKey{key, fallback});
+  const IntKey* known = findKey(blockbar::kKeys, key);
+  return known ? readInt(kBlockBar, *known) : 0;
 }
 
 bool SettingsStore::setBlockBarInt(std::string_view key, int value) {
-  return write(kBlockBar, key, formatInt(value));
+  const IntKey* known = findKey(blockbar::kKeys, key);
+  if (!known || !known->range.contains(value)) return false;
+  return write(kBlockBar, known->name, formatInt(value));
 }
 
 bool SettingsStore::saveBarState(const BarStateLayout& layout) {

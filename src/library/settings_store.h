@@ -7,8 +7,9 @@
 // accessor except the option bits works directly on the file, so two windows of the process
 // always see the latest values; the option bits are cached from initialise() and written
 // back by flushOptionBits() when the library window closes. Setters answer false when the
-// file could not be written; readers give the defaults of the file's tables for a missing
-// file or key. Before a successful initialise() readers give defaults and setters fail.
+// file could not be written, and setters of a ranged key also for a value outside its
+// range (settings_keys.h); readers give the defaults of the file's tables for a missing
+// file or key and for a stored value outside the key's range. Before a successful initialise() readers give defaults and setters fail.
 // Not thread-safe: use it from the main thread. The string table returned by strings() and
 // selectResources() is immutable and stays valid until the next selectResources() or
 // initialise().
@@ -70,12 +71,13 @@ class SettingsStore {
   bool optionsDirty() const { return optionsDirty_; }
   bool flushOptionBits();
 
-  // Image/Size: height in the high 16 bits, width in the low 16 bits.
+  // Image/Size: height in the high 16 bits, width in the low 16 bits, each side 1 to
+  // settings::image::kMaxThumbnailSide.
   std::uint32_t thumbnailSizePacked() const;
   ThumbnailSize thumbnailSize() const;
   bool setThumbnailSize(std::uint32_t packed);
   bool setThumbnailSize(ThumbnailSize size);
-  // Image/BkColor, 0x00BBGGRR.
+  // Image/BkColor, 0x00BBGGRR (the high byte 0).
   std::uint32_t thumbnailBackground() const;
   bool setThumbnailBackground(std::uint32_t colour);
 
@@ -95,16 +97,17 @@ class SettingsStore {
   int loadWindowState(settings::FrameRect* frame, double* ratio) const;
   std::uint32_t listStyle() const;
 
-  // An integer of section General, with the caller's default (settings::general has them).
-  int generalInt(std::string_view key, int fallback) const;
+  // An integer of section General (settings::general has the keys), bounded by the key's
+  // range. The setter takes only the section's integer keys (false for any other name).
+  int generalInt(const settings::IntKey& key) const;
   bool setGeneralInt(std::string_view key, int value);
-  int generalInt(settings::IntKey key) const { return generalInt(key.name, key.fallback); }
 
   // Editing of folders allowed: the stored value is greater than 0.
   bool editShellFolder() const;
   bool setEditShellFolder(bool allowed);
 
-  // An integer of section BlockBar, with that section's default (0 for an unknown key).
+  // An integer of section BlockBar, bounded by the section's table; a key outside the
+  // table reads 0 and is not written.
   int blockBarInt(std::string_view key) const;
   bool setBlockBarInt(std::string_view key, int value);
 
@@ -147,7 +150,7 @@ class SettingsStore {
 
  private:
   bool write(std::string_view section, std::string_view key, std::string_view value);
-  int readInt(std::string_view section, settings::IntKey key) const;
+  int readInt(std::string_view section, const settings::IntKey& key) const;
 
   std::filesystem::path moduleDirectory_;
   os::IniFile ini_;

@@ -68,6 +68,14 @@ double readReal(const os::IniFile& ini, std::string_view section, std::string_vi
   return parseReal(ini.readString(section, key, fallback, kRealReadBuffer));
 }
 
+double readReal(const os::IniFile& ini, std::string_view section, const RealKey& key) {
+  return key.bounded(readReal(ini, section, key.name, formatReal(key.fallback)));
+}
+
+int readInt(const os::IniFile& ini, std::string_view section, const IntKey& key) {
+  return key.bounded(ini.readInt(section, key.name, key.fallback));
+}
+
 std::string_view singleLine(std::string_view value) {
   return value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
 }

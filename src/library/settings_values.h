@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/settings_keys.h"
 #include "os/ini_file.h"
 
 namespace library::settings {
@@ -34,6 +35,13 @@ double parseReal(std::string_view text);
 // when the key is missing.
 double readReal(const os::IniFile& ini, std::string_view section, std::string_view key,
                 std::string_view fallback);
+// A real key of `section` read the same way, then bounded: missing, unusable or out-of-range
+// text reads as the key's default.
+double readReal(const os::IniFile& ini, std::string_view section, const RealKey& key);
+
+// An integer key of `section` as the platform's integer reader gives it, then bounded:
+// a missing or out-of-range value reads as the key's default.
+int readInt(const os::IniFile& ini, std::string_view section, const IntKey& key);
 
 // The part of `value` before its first line break or NUL: all that a settings line can hold
 // and give back.

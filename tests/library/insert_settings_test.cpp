@@ -83,14 +83,16 @@ TEST(SettingsValues, FormatsIgnoreTheProcessLocale) {
   EXPECT_DOUBLE_EQ(parsed, 2.5);
 }
 
-TEST_F(SettingsFileTest, ScalesThatAreNotPositiveReadAsOne) {
+TEST_F(SettingsFileTest, ScalesAndSizesOutsideTheirRangesReadAsDefaults) {
   const struct {
     const char* stored;
     double scale;
-    double length;  // other reals have no rule beyond the conversion
+    double length;
   } cases[] = {
-      {"0", 1.0, 0.0},     {"-2", 1.0, -2.0},   {"abc", 1.0, 0.0},
+      {"0", 1.0, 0.0},     {"-2", 1.0, 0.0},    {"abc", 1.0, 0.0},
       {"nan", 1.0, 0.0},   {"2.5", 2.5, 2.5},   {"0.001", 0.001, 0.001},
+      {"1e6", 1e6, 1e6},   {"1000001", 1.0, 1000001}, {"1e-6", 1e-6, 1e-6},
+      {"1e-7", 1.0, 1e-7}, {"1e9", 1.0, 1e9},   {"1e300", 1.0, 0.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -111,8 +113,8 @@ TEST_F(SettingsFileTest, RealsAreReadFromAtMost64Characters) {
   EXPECT_DOUBLE_EQ(store_.insertSettings().rotation, 1.0);
 }
 
-TEST_F(SettingsFileTest, BySizeIsClampedToZeroOrOne) {
-  const std::pair<const char*, int> cases[] = {{"5", 1}, {"-3", 0}, {"1", 1}, {"0", 0}};
+TEST_F(SettingsFileTest, BySizeOtherThanZeroOrOneReadsZero) {
+  const std::pair<const char*, int> cases[] = {{"5", 0}, {"-3", 0}, {"1", 1}, {"0", 0}};
   for (const auto& [stored, expected] : cases) {
     SCOPED_TRACE(stored);
     writeIni(std::string("[Insert Settings]\nBy Size=") + stored + "\n");
@@ -157,7 +159,7 @@ TEST_F(SettingsFileTest, RecordRoundTripsAndWritesTheFileFormats) {
   r.proportional = false;
   r.length = 1200;
   r.width = 0.5;
-  r.height = -3;
+  r.height = 3;
   r.rotation = 90;
   r.explode = true;
   r.useName = true;
@@ -169,14 +171,15 @@ TEST_F(SettingsFileTest, RecordRoundTripsAndWritesTheFileFormats) {
   EXPECT_EQ(iniBytes(),
             "[Insert Settings]\r\nBy Size=1\r\nUseDimscale=1\r\nUniform Scale=0\r\n"
             "ScaleX=0.25\r\nScaleY=2.5\r\nScaleZ=1\r\nProportional=0\r\nLength=1200\r\n"
-            "Width=0.5\r\nHeight=-3\r\nExplode=1\r\nRotation=90\r\nUseName=1\r\n"
+            "Width=0.5\r\nHeight=3\r\nExplode=1\r\nRotation=90\r\nUseName=1\r\n"
             "BaseName=\xC3\xC5\xBF\xF2\r\nAttReq=0\r\nTimes=10\r\n");
   EXPECT_TRUE(store_.insertExplodes());
   EXPECT_EQ(store_.insertTimes(), 10);
 }
 
-TEST_F(SettingsFileTest, PresetKeepsOnlyTheLowByte) {
-  const std::pair<const char*, int> cases[] = {{"1", 1}, {"0x101", 1}, {"256", 0}, {"0", 0}};
+TEST_F(SettingsFileTest, PresetOutsideOneByteReadsOffAndIsWrittenAsItsLowByte) {
+  const std::pair<const char*, int> cases[] = {
+      {"1", 1}, {"255", 255}, {"0x101", 0}, {"256", 0}, {"-1", 0}, {"0", 0}};
   for (const auto& [stored, expected] : cases) {
     SCOPED_TRACE(stored);
     writeIni(std::string("[Insert Settings]\nPreset=") + stored + "\n");

@@ -80,7 +80,7 @@ TEST(SettingsStoreStart, UnknownModuleFolderLeavesStoreUninitialisedAndWritesNot
   EXPECT_FALSE(store.setShortcuts({"a", "b"}));
   store.modifyOptionBits(0x1, 0);
   EXPECT_FALSE(store.flushOptionBits());
-  EXPECT_EQ(store.generalInt("FileFilter", 7), 7);
+  EXPECT_EQ(store.generalInt(library::settings::general::kFileFilter), 1);
   std::filesystem::current_path(previous);
   EXPECT_TRUE(std::filesystem::is_empty(cwd.path()));
 }
@@ -231,6 +231,116 @@ TEST_F(SettingsFileTest, ThumbnailSizeIsPackedHeightHighWidthLow) {
   EXPECT_EQ(store_.thumbnailBackground(), 0x00FF8000u);
 }
 
+// A hand-edited or damaged file must not size a thumbnail, a history or a loop: every
+// ranged key reads as its default when the stored value lies outside its range.
+TEST_F(SettingsFileTest, StoredValuesOutsideTheirRangesReadAsDefaults) {
+  using namespace library::settings;
+  using Read = double (*)(const library::SettingsStore&);
+  const Read size = [](const library::SettingsStore& s) { return double(s.thumbnailSizePacked()); };
+  const Read bk = [](const library::SettingsStore& s) { return double(s.thumbnailBackground()); };
+  const Read history = [](const library::SettingsStore& s) { return double(s.generalInt(general::kMaximumOfHistoryList)); };
+  const Read policy = [](const library::SettingsStore& s) { return double(s.generalInt(general::kNamePolicyOnInsertingBlock)); };
+  const Read filter = [](const library::SettingsStore& s) { return double(s.generalInt(general::kFileFilter)); };
+  const Read packing = [](const library::SettingsStore& s) { return double(s.generalInt(general::kFileFilterOfPacking)); };
+  const Read page = [](const library::SettingsStore& s) { return double(s.generalInt(general::kLastOptPage)); };
+  const Read lang = [](const library::SettingsStore& s) { return double(s.generalInt(general::kLangId)); };
+  const Read times = [](const library::SettingsStore& s) { return double(s.insertTimes()); };
+  const Read preset = [](const library::SettingsStore& s) { return double(s.preset()); };
+  const Read rotation = [](const library::SettingsStore& s) { return s.insertSettings().rotation; };
+  const Read width = [](const library::SettingsStore& s) { return s.insertSettings().width; };
+  const Read scaleZ = [](const library::SettingsStore& s) { return s.insertSettings().scaleZ; };
+  const Read previewScale = [](const library::SettingsStore& s) { return double(s.blockBarInt("Preview Scale")); };
+  const Read details = [](const library::SettingsStore& s) { return double(s.blockBarInt("thumbnails")); };
+  const struct {
+    const char* section;
+    const char* key;
+    const char* stored;
+    Read read;
+    double expected;
+  } cases[] = {
+      {"Image", "Size", "0x7FFF7FFF", size, 0x009600B4},  // 32767 × 32767
+      {"Image", "Size", "0xFFFFFFFF", size, 0x009600B4},
+      {"Image", "Size", "0x10011000", size, 0x009600B4},  // 4096 wide, 4097 high
+      {"Image", "Size", "0x00961001", size, 0x009600B4},  // 4097 wide
+      {"Image", "Size", "0x00960000", size, 0x009600B4},  // no width
+      {"Image", "Size", "0x000000B4", size, 0x009600B4},  // no height
+      {"Image", "Size", "-1", size, 0x009600B4},
+      {"Image", "Size", "0x10001000", size, 0x10001000},  // the largest
+      {"Image", "Size", "0x00010001", size, 0x00010001},  // the smallest
+      {"Image", "BkColor", "0x01000000", bk, 0},
+      {"Image", "BkColor", "0x00FFFFFF", bk, 0x00FFFFFF},
+      {"General", "MaximumOfHistoryList", "0", history, 20},
+      {"General", "MaximumOfHistoryList", "100", history, 20},
+      {"General", "MaximumOfHistoryList", "99", history, 99},
+      {"General", "NamePolicyOnInsertingBlock", "3", policy, 0},
+      {"General", "NamePolicyOnInsertingBlock", "2", policy, 2},
+      {"General", "FileFilter", "2", filter, 1},
+      {"General", "FileFilter", "0", filter, 0},
+      {"General", "FileFilterOfPacking", "-1", packing, 0},
+      {"General", "FileFilterOfPacking", "2", packing, 2},
+      {"General", "LastOptPage", "16", page, 0},
+      {"General", "LangId", "0x10804", lang, -1},
+      {"General", "LangId", "0x0804", lang, 0x0804},
+      {"Insert Settings", "Times", "0", times, 1},
+      {"Insert Settings", "Times", "0x7FFFFFFF", times, 1},
+      {"Insert Settings", "Times", "-7", times, 1},
+      {"Insert Settings", "Times", "10", times, 10},
+      {"Insert Settings", "Preset", "0x100", preset, 0},
+      {"Insert Settings", "Rotation", "720", rotation, 0},
+      {"Insert Settings", "Rotation", "1e308", rotation, 0},
+      {"Insert Settings", "Rotation", "-360", rotation, -360},
+      {"Insert Settings", "Width", "-0.5", width, 0},
+      {"Insert Settings", "Width", "2e9", width, 0},
+      {"Insert Settings", "ScaleZ", "1e7", scaleZ, 1},
+      {"BlockBar", "Preview Scale", "3", previewScale, 2},
+      {"BlockBar", "Preview Scale", "8", previewScale, 2},
+      {"BlockBar", "Preview Scale", "0", previewScale, 2},
+      {"BlockBar", "Preview Scale", "1", previewScale, 1},
+      {"BlockBar", "Preview Scale", "4", previewScale, 4},
+      {"BlockBar", "Thumbnails", "2", details, 0},
+      {"BlockBar", "Thumbnails", "1", details, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key + "=" + c.stored);
+    writeIni(std::string("[") + c.section + "]\n" + c.key + "=" + c.stored + "\n");
+    EXPECT_DOUBLE_EQ(c.read(store_), c.expected);
+  }
+  EXPECT_EQ(store_.thumbnailSize(), (library::ThumbnailSize{180, 150}));
+}
+
+TEST_F(SettingsFileTest, BitSetsAndFlagsKeepEveryValue) {
+  writeIni("[General]\nOptions=0xFFFFFFFF\nListStyle=0x80000003\nMaximize=-5\nReturnAfterInserting=7\n"
+           "[Insert Settings]\nExplode=-1\n[BlockBar]\nShowAnony=9\n");
+  ASSERT_TRUE(store_.initialise(home_.path()));
+  EXPECT_EQ(store_.optionBits(), 0xFFFFFFFFu);
+  EXPECT_EQ(store_.listStyle(), 0x80000003u);
+  EXPECT_EQ(store_.loadWindowState(nullptr, nullptr), -5);
+  EXPECT_EQ(store_.generalInt(library::settings::general::kReturnAfterInserting), 7);
+  EXPECT_TRUE(store_.insertExplodes());
+  EXPECT_EQ(store_.blockBarInt("ShowAnony"), 9);
+}
+
+TEST_F(SettingsFileTest, SettersRefuseValuesOutsideTheRangeAndLeaveTheFile) {
+  writeIni("[General]\nMaximumOfHistoryList=30\n");
+  const std::string before = iniBytes();
+  EXPECT_FALSE(store_.setThumbnailSize(library::ThumbnailSize{0, 150}));
+  EXPECT_FALSE(store_.setThumbnailSize(library::ThumbnailSize{180, 4097}));
+  EXPECT_FALSE(store_.setThumbnailSize(library::ThumbnailSize{65536 + 180, 150}));  // 180 once masked
+  EXPECT_FALSE(store_.setThumbnailSize(0x7FFF7FFFu));
+  EXPECT_FALSE(store_.setThumbnailBackground(0x01000000u));
+  EXPECT_FALSE(store_.setGeneralInt("MaximumOfHistoryList", 100));
+  EXPECT_FALSE(store_.setGeneralInt("LastPath", 1));  // not an integer key
+  EXPECT_FALSE(store_.setBlockBarInt("Preview Scale", 3));
+  EXPECT_FALSE(store_.setBlockBarInt("Unknown", 1));
+  EXPECT_EQ(iniBytes(), before);
+
+  ASSERT_TRUE(store_.setThumbnailSize(library::ThumbnailSize{4096, 1}));
+  EXPECT_EQ(store_.thumbnailSize(), (library::ThumbnailSize{4096, 1}));
+  ASSERT_TRUE(store_.setGeneralInt("maximumofhistorylist", 99));  // the file's spelling stays
+  EXPECT_EQ(store_.generalInt(library::settings::general::kMaximumOfHistoryList), 99);
+  EXPECT_NE(iniBytes().find("MaximumOfHistoryList=99"), std::string::npos) << iniBytes();
+}
+
 TEST_F(SettingsFileTest, EditShellFolderIsOnOnlyWhenPositive) {
   const struct {
     const char* stored;
@@ -246,13 +356,14 @@ TEST_F(SettingsFileTest, EditShellFolderIsOnOnlyWhenPositive) {
 }
 
 TEST_F(SettingsFileTest, GenericIntegersUseTheirSectionAndDefault) {
-  EXPECT_EQ(store_.generalInt("LastOptPage", 3), 3);
-  ASSERT_TRUE(store_.setGeneralInt("LastOptPage", -2));
+  using library::settings::general::kLastOptPage;
+  EXPECT_EQ(store_.generalInt(kLastOptPage), 0);
+  ASSERT_TRUE(store_.setGeneralInt("LastOptPage", 3));
   ASSERT_TRUE(store_.setBlockBarInt("Preview Scale", 4));
-  EXPECT_EQ(store_.generalInt("LastOptPage", 3), -2);
+  EXPECT_EQ(store_.generalInt(kLastOptPage), 3);
   EXPECT_EQ(store_.blockBarInt("Preview Scale"), 4);
   EXPECT_EQ(store_.blockBarInt("Unknown"), 0);
-  EXPECT_EQ(iniBytes(), "[General]\r\nLastOptPage=-2\r\n\r\n[BlockBar]\r\nPreview Scale=4\r\n");
+  EXPECT_EQ(iniBytes(), "[General]\r\nLastOptPage=3\r\n\r\n[BlockBar]\r\nPreview Scale=4\r\n");
 }
 
 TEST_F(SettingsFileTest, BarLayoutRoundTripsAndDropsStaleKeys) {

@@ -207,8 +207,9 @@ MemberRewriteStatus rewriteMemberBlockName(const std::filesystem::path& archiveP
       if (index < 0) return MemberRewriteStatus::NotFound;
       const CZipFileHeader* h = archive.header(index);
       if (!h) return MemberRewriteStatus::NotFound;
-      if (h->uncompressedSize > kMaxRewrittenEntry) return MemberRewriteStatus::Unsupported;
-      localOffset = h->localHeaderOffset;
+      if (h->uncompressedSize > kMaxRewrittenEntry || h->localHeaderOffset >= zipfmt::kMax32)
+        return MemberRewriteStatus::Unsupported;
+      localOffset = static_cast<std::uint32_t>(h->localHeaderOffset);
       auto bytes = readMember(archive, index, h->isEncrypted() ? password : std::string_view(), kMaxRewrittenEntry);
       if (!bytes) return h->isEncrypted() ? MemberRewriteStatus::WrongPassword : MemberRewriteStatus::Damaged;
       plain = std::move(*bytes);

@@ -72,8 +72,10 @@ bool CMyZipArchive::Open(const std::filesystem::path& path, OpenMode mode, int v
 void CMyZipArchive::readDirectory() {
   const std::uint64_t size = file_.size();
   if (size < zipfmt::kEndRecordSize) throw CZipException(ZipError::BadArchive, "not a ZIP archive");
-  // The end record sits within the last 22 + 65,535 bytes; search it backwards.
-  const std::uint64_t tailSize = std::min<std::uint64_t>(size, zipfmt::kEndRecordSize + 65535);
+  // The end record sits within the last 22 + 65,535 bytes, and a ZIP64 locator just before
+  // it; search it backwards.
+  const std::uint64_t tailSize =
+      std::min<std::uint64_t>(size, zipfmt::kEndRecordSize + 65535 + zipfmt::kZip64LocatorSize);
   std::string tail(static_cast<std::size_t>(tailSize), '\0');
   file_.readAt(size - tailSize, tail.data(), tail.size());
   std::optional<std::size_t> found;
@@ -89,17 +91,43 @@ void CMyZipArchive::readDirectory() {
   const std::uint64_t endOffset = size - tailSize + *found;
   if (end.diskNumber != 0 || end.directoryDisk != 0 || end.entries != end.entriesOnDisk)
     throw CZipException(ZipError::BadArchive, "spanned archives are not supported");
-  if (static_cast<std::uint64_t>(end.directoryOffset) + end.directorySize > endOffset ||
-      static_cast<std::uint64_t>(end.entries) * zipfmt::kCentralHeaderSize > end.directorySize)
-    throw CZipException(ZipError::BadArchive, "central directory does not fit the file");
   comment_ = tail.substr(*found + zipfmt::kEndRecordSize, end.commentLength);
 
+  std::uint64_t entries = end.entries, directorySize = end.directorySize, directoryOffset = end.directoryOffset;
+  std::uint64_t directoryLimit = endOffset;  // the directory ends before this
+  zipfmt::Zip64Locator locator;
+  if (*found >= zipfmt::kZip64LocatorSize &&
+      zipfmt::parseZip64Locator(std::string_view(tail).substr(*found - zipfmt::kZip64LocatorSize), locator)) {
+    // A ZIP64 end record: it must lie wholly before its locator.
+    const std::uint64_t locatorOffset = endOffset - zipfmt::kZip64LocatorSize;
+    if (locator.directoryDisk != 0 || locator.disks > 1)
+      throw CZipException(ZipError::BadArchive, "spanned archives are not supported");
+    if (locator.endOffset > locatorOffset || locatorOffset - locator.endOffset < zipfmt::kZip64EndRecordSize)
+      throw CZipException(ZipError::BadArchive, "ZIP64 end record does not fit the file");
+    std::string record(zipfmt::kZip64EndRecordSize, '\0');
+    file_.readAt(locator.endOffset, record.data(), record.size());
+    zipfmt::Zip64EndRecord end64;
+    if (!zipfmt::parseZip64EndRecord(record, end64))
+      throw CZipException(ZipError::BadArchive, "damaged ZIP64 end record");
+    if (end64.diskNumber != 0 || end64.directoryDisk != 0 || end64.entries != end64.entriesOnDisk)
+      throw CZipException(ZipError::BadArchive, "spanned archives are not supported");
+    entries = end64.entries;
+    directorySize = end64.directorySize;
+    directoryOffset = end64.directoryOffset;
+    directoryLimit = locator.endOffset;
+  }
+  // Saturated fields without a ZIP64 record are taken as they stand: the bounds below
+  // refuse them when they do not fit the file.
+  if (directoryOffset > directoryLimit || directorySize > directoryLimit - directoryOffset ||
+      entries > directorySize / zipfmt::kCentralHeaderSize)
+    throw CZipException(ZipError::BadArchive, "central directory does not fit the file");
+
   // The directory was bounded by the file's real size above, so this allocation is too.
-  std::string directory(end.directorySize, '\0');
-  file_.readAt(end.directoryOffset, directory.data(), directory.size());
+  std::string directory(static_cast<std::size_t>(directorySize), '\0');
+  file_.readAt(directoryOffset, directory.data(), directory.size());
   std::string_view rest(directory);
-  headers_.reserve(end.entries);
-  for (std::uint16_t i = 0; i < end.entries; ++i) {
+  headers_.reserve(static_cast<std::size_t>(entries));
+  for (std::uint64_t i = 0; i < entries; ++i) {
     CZipFileHeader h;
     zipfmt::CentralLengths lengths;
     if (!zipfmt::parseCentralFixed(rest, h, lengths))
@@ -107,18 +135,38 @@ void CMyZipArchive::readDirectory() {
     const std::size_t total = zipfmt::kCentralHeaderSize + lengths.name + lengths.extra + lengths.comment;
     if (total > rest.size()) throw CZipException(ZipError::BadArchive, "damaged central directory");
     h.rawName.assign(rest.substr(zipfmt::kCentralHeaderSize, lengths.name));
-    h.extra.assign(rest.substr(zipfmt::kCentralHeaderSize + lengths.name, lengths.extra));
+    const std::string_view extra = rest.substr(zipfmt::kCentralHeaderSize + lengths.name, lengths.extra);
     h.comment.assign(rest.substr(zipfmt::kCentralHeaderSize + lengths.name + lengths.extra, lengths.comment));
     rest.remove_prefix(total);
+    h.name = decodeEntryName(h.rawName, h.flags, h.versionMadeBy, extra);
+    if (!zipfmt::applyZip64Field(h, extra))
+      throw CZipException(ZipError::BadArchive, "entry " + h.name + ": damaged ZIP64 field");
+    h.extra = zipfmt::withoutZip64Field(extra);
     // Every entry's data must lie before the directory; this refuses declared sizes that
     // exceed the file before anything is read or allocated by them.
-    if (static_cast<std::uint64_t>(h.localHeaderOffset) + zipfmt::kLocalHeaderSize + h.compressedSize >
-        end.directoryOffset)
-      throw CZipException(ZipError::BadArchive, "entry data exceeds the archive");
-    h.name = decodeEntryName(h.rawName, h.flags, h.versionMadeBy, h.extra);
+    if (h.localHeaderOffset > directoryOffset ||
+        h.compressedSize > directoryOffset - h.localHeaderOffset ||
+        directoryOffset - h.localHeaderOffset - h.compressedSize < zipfmt::kLocalHeaderSize)
+      throw CZipException(ZipError::BadArchive, "entry " + h.name + ": data exceeds the archive");
     headers_.push_back(std::move(h));
   }
-  dataEnd_ = end.directoryOffset;
+  dataEnd_ = directoryOffset;
+}
+
+void CMyZipArchive::writeCentralDirectory() {
+  file_.setEnd(dataEnd_);
+  const std::uint64_t start = dataEnd_;
+  std::string block;
+  for (const auto& h : headers_) {
+    block += zipfmt::centralHeaderBytes(h);
+    if (block.size() >= (1u << 20)) {
+      file_.append(block);
+      block.clear();
+    }
+  }
+  file_.append(block);
+  const std::uint64_t directorySize = file_.size() - start;
+  file_.append(zipfmt::endRecordBytes(headers_.size(), directorySize, start, file_.size(), comment_));
 }
 
 bool CMyZipArchive::Close(bool afterException) {
@@ -143,26 +191,6 @@ bool CMyZipArchive::Close(bool afterException) {
                                                                           : file_.finish();
   headers_.clear();
   return ok;
-}
-
-void CMyZipArchive::writeCentralDirectory() {
-  file_.setEnd(dataEnd_);
-  const std::uint64_t start = dataEnd_;
-  std::string block;
-  for (const auto& h : headers_) {
-    block += zipfmt::centralHeaderBytes(h);
-    if (block.size() >= (1u << 20)) {
-      file_.append(block);
-      block.clear();
-    }
-  }
-  file_.append(block);
-  const std::uint64_t directorySize = file_.size() - start;
-  if (start > 0xFFFFFFFFull || directorySize > 0xFFFFFFFFull)
-    throw CZipException(ZipError::TooLong, "archive exceeds 4 GiB");
-  file_.append(zipfmt::endRecordBytes(static_cast<std::uint16_t>(headers_.size()),
-                                      static_cast<std::uint32_t>(directorySize),
-                                      static_cast<std::uint32_t>(start), comment_));
 }
 
 bool CMyZipArchive::GetFileInfo(CZipFileHeader& header, int index) const {
@@ -228,7 +256,7 @@ bool CMyZipArchive::DeleteFile(int index) {
   }
   headers_.erase(headers_.begin() + index);
   for (auto& h : headers_)
-    if (h.localHeaderOffset > start) h.localHeaderOffset -= static_cast<std::uint32_t>(gap);
+    if (h.localHeaderOffset > start) h.localHeaderOffset -= gap;
   dataEnd_ -= gap;
   file_.setEnd(dataEnd_);
   modified_ = true;

@@ -4,7 +4,9 @@
 // code has always used.
 //
 // Reads and writes single-file ZIP archives: stored and deflated entries, directory
-// entries, traditional PKWARE encryption, data descriptors, the global comment. Entry names
+// entries, traditional PKWARE encryption, data descriptors, the global comment, and the
+// ZIP64 records for more than 65,535 entries or archives past 4 GiB (single entries of
+// 4 GiB or more are refused when written). Entry names
 // towards callers are UTF-8 with "\" as separator (see zip_names.h). At most one entry is
 // open at a time, for reading or for writing.
 //

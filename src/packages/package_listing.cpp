@@ -1,5 +1,7 @@
 #include "packages/package_listing.h"
 
+#include <algorithm>
+
 #include "drawing/drawing_file_reader.h"
 #include "drawing/drawing_folder.h"
 #include "packages/package_messages.h"
@@ -54,7 +56,7 @@ std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, st
     const auto dot = fileName.rfind('.');
     item.setBlockName(dot == std::string_view::npos ? fileName : fileName.substr(0, dot));
     item.fileName.assign(fileName);
-    item.fileSize = h->uncompressedSize;
+    item.fileSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(h->uncompressedSize, 0xFFFFFFFFu));
     item.modifiedTime = static_cast<std::int64_t>(h->modificationTime());
 
     std::string password;

@@ -14,7 +14,7 @@ struct CMyZipArchive::ReadState {
   int index = -1;
   std::uint64_t offset = 0;           // next compressed byte in the file
   std::uint64_t compressedLeft = 0;   // compressed bytes not yet read from the file
-  std::uint32_t declared = 0;         // uncompressed size the header promises
+  std::uint64_t declared = 0;         // uncompressed size the header promises
   std::uint64_t delivered = 0;
   std::uint32_t crc = 0;
   bool deflated = false;

@@ -29,8 +29,10 @@ std::string sizesField(std::uint32_t crc, std::uint32_t compressed, std::uint32_
   return out;
 }
 
-void checkFits(std::uint64_t value, const char* what) {
-  if (value > 0xFFFFFFFFull) throw CZipException(ZipError::TooLong, std::string(what) + " exceeds 4 GiB");
+// Entry sizes stay below 4 GiB: the local header has 32-bit fields only, and an entry that
+// large is no library drawing. Offsets and counts have no such limit (ZIP64 records).
+void checkFits(std::uint64_t value, const std::string& name) {
+  if (value >= zipfmt::kMax32) throw CZipException(ZipError::TooLong, "entry " + name + ": 4 GiB or larger");
 }
 
 }  // namespace
@@ -87,13 +89,12 @@ void CMyZipArchive::beginEntry(CZipFileHeader& h, int level, const std::filesyst
     h.flags |= zipfmt::kFlagEncrypted | zipfmt::kFlagDescriptor;
     h.compressedSize = zipfmt::kEncryptionHeaderSize;
   }
-  checkFits(dataEnd_, "archive");
-  h.localHeaderOffset = static_cast<std::uint32_t>(dataEnd_);
+  h.localHeaderOffset = dataEnd_;
 }
 
 bool CMyZipArchive::OpenNewFile(CZipFileHeader& header, int level,
                                 const std::filesystem::path* source) {
-  if (!writable() || reading_ || writing_ || headers_.size() >= zipfmt::kMaxEntries) return false;
+  if (!writable() || reading_ || writing_) return false;
   if (source) {
     const bool directory = (header.externalAttributes & zipfmt::kAttrDirectory) != 0;
     if (!sourceAttributes(*source, header)) return false;
@@ -189,14 +190,15 @@ bool CMyZipArchive::CloseNewFile() {
     w.deflater.reset();
   }
   CZipFileHeader& h = w.header;
-  checkFits(w.size, "entry");
-  checkFits(w.compressed + (w.cipher ? zipfmt::kEncryptionHeaderSize : 0), "entry");
+  checkFits(w.size, h.name);
+  checkFits(w.compressed + (w.cipher ? zipfmt::kEncryptionHeaderSize : 0), h.name);
   h.crc32 = w.crc;
-  h.uncompressedSize = static_cast<std::uint32_t>(w.size);
-  h.compressedSize = static_cast<std::uint32_t>(w.compressed + (w.cipher ? zipfmt::kEncryptionHeaderSize : 0));
+  h.uncompressedSize = w.size;
+  h.compressedSize = w.compressed + (w.cipher ? zipfmt::kEncryptionHeaderSize : 0);
   if (h.flags & zipfmt::kFlagDescriptor) file_.append(zipfmt::descriptorBytes(h));
   // The file is seekable, so the local header gets the true values as well.
-  const std::string sizes = sizesField(h.crc32, h.compressedSize, h.uncompressedSize);
+  const std::string sizes = sizesField(h.crc32, static_cast<std::uint32_t>(h.compressedSize),
+                                       static_cast<std::uint32_t>(h.uncompressedSize));
   file_.writeAt(w.localOffset + kLocalCrcOffset, sizes.data(), sizes.size());
   dataEnd_ = file_.size();
   headers_.push_back(h);
@@ -205,7 +207,7 @@ bool CMyZipArchive::CloseNewFile() {
 
 bool CMyZipArchive::AddPreparedFile(CZipFileHeader& header, const PreparedData& data, int level,
                                     const std::filesystem::path* source) {
-  if (!writable() || reading_ || writing_ || headers_.size() >= zipfmt::kMaxEntries) return false;
+  if (!writable() || reading_ || writing_) return false;
   if (source && !sourceAttributes(*source, header)) return false;
   if (!source && header.modDate == 0) zipfmt::toDos(std::time(nullptr), header.modTime, header.modDate);
   header.externalAttributes &= ~zipfmt::kAttrDirectory;
@@ -213,10 +215,10 @@ bool CMyZipArchive::AddPreparedFile(CZipFileHeader& header, const PreparedData& 
   const bool encrypted = !password_.empty();
   beginEntry(header, level, source, encrypted);
   const std::uint64_t compressed = data.bytes.size() + (encrypted ? zipfmt::kEncryptionHeaderSize : 0);
-  checkFits(compressed, "entry");
+  checkFits(compressed, header.name);
   header.crc32 = data.crc32;
   header.uncompressedSize = data.size;
-  header.compressedSize = static_cast<std::uint32_t>(compressed);
+  header.compressedSize = compressed;
   // The same bytes the piecewise path leaves behind once it has patched the local header.
   file_.append(zipfmt::localHeaderBytes(header, header.extra));
   std::optional<PkwareCipher> cipher;
@@ -236,7 +238,7 @@ bool CMyZipArchive::AddPreparedFile(CZipFileHeader& header, const PreparedData& 
 
 bool CMyZipArchive::AddNewFile(const std::filesystem::path& path, int level, bool fullPath,
                                std::size_t bufferSize) {
-  if (!writable() || reading_ || writing_ || headers_.size() >= zipfmt::kMaxEntries) return false;
+  if (!writable() || reading_ || writing_) return false;
   CZipFileHeader header;
   std::string name = fullPath ? path.relative_path().string() : path.filename().string();
   std::replace(name.begin(), name.end(), '/', '\\');

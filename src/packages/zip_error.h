@@ -17,7 +17,6 @@ enum class ZipError {
   DataError = 5,          // the deflate stream is damaged
   SizeMismatch = 6,       // the data does not inflate to the declared size
   TooLong = 7,            // a name, extra field or comment of 65,536 bytes or more
-  TooManyEntries = 8,     // more than 65,535 entries
   ReadError = 9,          // the operating system failed to read
   WriteError = 10,        // the operating system failed to write
   UnsafeName = 11,        // an entry name that cannot name a file inside a folder

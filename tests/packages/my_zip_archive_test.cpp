@@ -129,26 +129,6 @@ TEST_F(CMyZipArchiveTest, PreparedAndPiecewiseEntriesAreTheSameBytes) {
   EXPECT_EQ(prepared, piecewise);
 }
 
-TEST_F(CMyZipArchiveTest, The65536thEntryIsRefused) {
-  CMyZipArchive a;
-  ASSERT_TRUE(a.Open(zipPath(), CMyZipArchive::zipCreate));
-  const PreparedData empty = prepareBytes("", 0);
-  for (int i = 0; i < 65535; ++i) {
-    CZipFileHeader h;
-    h.name = std::to_string(i);
-    h.modDate = 0x5A8C;
-    ASSERT_TRUE(a.AddPreparedFile(h, empty, 0)) << i;
-  }
-  CZipFileHeader h;
-  h.name = "one too many";
-  EXPECT_FALSE(a.OpenNewFile(h));
-  EXPECT_FALSE(a.AddPreparedFile(h, empty, 0));
-  ASSERT_TRUE(a.Close());
-  CMyZipArchive back;
-  ASSERT_TRUE(back.Open(zipPath(), CMyZipArchive::zipOpenReadOnly));
-  EXPECT_EQ(back.GetCount(), 65535);
-}
-
 TEST_F(CMyZipArchiveTest, NamesOf65536BytesRaiseAContainerError) {
   CMyZipArchive a;
   ASSERT_TRUE(a.Open(zipPath(), CMyZipArchive::zipCreate));

@@ -1,5 +1,7 @@
-// Fuzzes the reader of "Lib.dat": whatever a file holds, loading must not crash or allocate
-// without bound, and what was loaded must survive a save and a second load unchanged.
+// Fuzzes the reader of "Lib.dat", its recovery of damaged files included: whatever a file
+// holds, loading must not crash or allocate without bound, must report what it read, must
+// give the same entries every time, and what was loaded (or recovered) must survive a save
+// and a second load unchanged, as a sound file.
 
 #include <unistd.h>
 
@@ -53,8 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   dwg::LibraryRegistry first;
-  const bool loaded = first.load(input);
-  if (!loaded && (!first.shortcuts().empty() || !first.servers().empty())) std::abort();
+  const dwg::RegistryLoadStatus status = first.load(input);
+  if (status.state != dwg::RegistryState::Loaded && status.state != dwg::RegistryState::Damaged) std::abort();
+  if (status.shortcuts != first.shortcuts().size() || status.servers != first.servers().size()) std::abort();
+  if (first.shortcuts().size() > dwg::LibraryRegistry::kMaxEntries ||
+      first.servers().size() > dwg::LibraryRegistry::kMaxEntries) {
+    std::abort();
+  }
+  if (first.isModified()) std::abort();
+  dwg::LibraryRegistry again;
+  if (again.load(input) != status || again.shortcuts() != first.shortcuts() || again.servers() != first.servers()) {
+    std::abort();
+  }
 
   std::error_code ec;
   fs::remove(output, ec);
@@ -70,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!copy.save()) std::abort();
 
   dwg::LibraryRegistry second;
-  if (!second.load(output)) std::abort();
+  if (second.load(output).state != dwg::RegistryState::Loaded) std::abort();
   if (second.shortcuts() != first.shortcuts() || second.servers() != first.servers()) std::abort();
   return 0;
 }

@@ -1,10 +1,15 @@
 #include "drawing/library_registry.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
 
 #include "os/atomic_file.h"
 #include "os/codepage.h"
@@ -68,36 +73,201 @@ bool readCount(os::LeReader& in, std::size_t minEntryBytes, std::size_t& count) 
   return count * minEntryBytes <= in.remaining();
 }
 
-bool parseRegistry(std::string_view bytes, std::vector<ShortcutEntry>& shortcuts,
-                   std::vector<LibraryServerEntry>& servers) {
+bool readEntry(os::LeReader& in, ShortcutEntry& entry) {
+  return in.readU16(entry.id) && readText(in, entry.alias) && readText(in, entry.targetPath) &&
+         readText(in, entry.thirdText);
+}
+
+bool readEntry(os::LeReader& in, LibraryServerEntry& entry) {
+  return in.readU16(entry.id) && readText(in, entry.alias) && readText(in, entry.targetPath) &&
+         readText(in, entry.thirdText) && readText(in, entry.fourthText);
+}
+
+template <typename Entry>
+constexpr std::size_t minEntryBytes() {
+  return std::is_same_v<Entry, ShortcutEntry> ? kMinShortcutBytes : kMinServerBytes;
+}
+
+// A count and that many entries, all present.
+template <typename Entry>
+bool readList(os::LeReader& in, std::vector<Entry>& list) {
+  std::size_t count = 0;
+  if (!readCount(in, minEntryBytes<Entry>(), count)) return false;
+  list.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    Entry entry;
+    if (!readEntry(in, entry)) return false;
+    list.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool allZero(std::string_view bytes) {
+  return bytes.find_first_not_of('\0') == std::string_view::npos;
+}
+
+std::size_t offsetOf(std::string_view bytes, const os::LeReader& in) { return bytes.size() - in.remaining(); }
+
+// One entry of a damaged file. False, leaving `in` where it was, where trust ends: at an
+// entry cut short, and where an entry would start with nothing but zeros (no entry is all
+// zeros: that is the trailer's padding, or the file's end overwritten).
+template <typename Entry>
+bool readTrusted(std::string_view bytes, os::LeReader& in, Entry& entry) {
+  const std::string_view next = bytes.substr(offsetOf(bytes, in), minEntryBytes<Entry>());
+  if (next.size() == minEntryBytes<Entry>() && allZero(next)) return false;
+  os::LeReader probe = in;
+  if (!readEntry(probe, entry)) return false;
+  in = probe;
+  return true;
+}
+
+struct ParsedRegistry {
+  bool sound = false;  // read whole as written
+  std::vector<ShortcutEntry> shortcuts;
+  std::vector<LibraryServerEntry> servers;
+};
+
+// Server lists tried while looking for the end of a damaged shortcut list read at most this
+// many entries in all, so a hostile file cannot make the search quadratic.
+constexpr std::size_t kResyncBudget = 4 * LibraryRegistry::kMaxEntries;
+
+// The complete entries before the damage of a file whose header is sound.
+ParsedRegistry recoverRegistry(std::string_view bytes) {
+  ParsedRegistry parsed;
   os::LeReader in(bytes);
   std::string_view header;
-  if (!in.readBytes(kHeaderBytes, header) || header.substr(0, kMagic.size()) != kMagic) return false;
+  std::int16_t rawCount = 0;
+  if (!in.readBytes(kHeaderBytes, header) || !in.readI16(rawCount)) return parsed;
+  const std::size_t claimed = rawCount < 0 ? 0 : static_cast<std::size_t>(rawCount);
 
-  std::size_t count = 0;
-  if (!readCount(in, kMinShortcutBytes, count)) return false;
-  shortcuts.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
+  // Shortcut entries as far as they read, past the claimed count too (the count may be the
+  // damage), with the reader's state after each.
+  std::vector<ShortcutEntry> shortcuts;
+  std::vector<os::LeReader> after{in};
+  while (shortcuts.size() < LibraryRegistry::kMaxEntries) {
     ShortcutEntry entry;
-    if (!in.readU16(entry.id) || !readText(in, entry.alias) || !readText(in, entry.targetPath) ||
-        !readText(in, entry.thirdText)) {
-      return false;
-    }
+    os::LeReader next = after.back();
+    if (!readTrusted(bytes, next, entry)) break;
     shortcuts.push_back(std::move(entry));
+    after.push_back(next);
   }
 
-  if (!readCount(in, kMinServerBytes, count)) return false;
-  servers.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    LibraryServerEntry entry;
-    if (!in.readU16(entry.id) || !readText(in, entry.alias) || !readText(in, entry.targetPath) ||
-        !readText(in, entry.thirdText) || !readText(in, entry.fourthText)) {
-      return false;
+  // A wrong shortcut count hides where the server list starts. A file that still ends in
+  // the trailer shows it: the entry after which a whole server list fills the bytes up to
+  // the trailer exactly. Of several such entries the one nearest the claimed count wins.
+  std::optional<std::size_t> split;
+  std::vector<LibraryServerEntry> splitServers;
+  if (bytes.size() >= kHeaderBytes + 4 + kTrailerBytes && allZero(bytes.substr(bytes.size() - kTrailerBytes))) {
+    const std::string_view body = bytes.substr(0, bytes.size() - kTrailerBytes);
+    std::size_t budget = kResyncBudget;
+    for (std::size_t k = 0; k < after.size() && budget > 0; ++k) {
+      const std::size_t at = offsetOf(bytes, after[k]);
+      if (at > body.size()) break;
+      os::LeReader servers(body.substr(at));
+      std::int16_t raw = 0;
+      if (!servers.readI16(raw)) break;
+      const std::size_t count = raw < 0 ? 0 : static_cast<std::size_t>(raw);
+      if (count * kMinServerBytes > servers.remaining() || count > budget) continue;
+      budget -= count;
+      os::LeReader list(body.substr(at));
+      std::vector<LibraryServerEntry> found;
+      if (!readList(list, found) || list.remaining() != 0) continue;
+      const auto distance = [claimed](std::size_t n) { return n > claimed ? n - claimed : claimed - n; };
+      if (!split || distance(k) < distance(*split)) {
+        split = k;
+        splitServers = std::move(found);
+      }
     }
-    servers.push_back(std::move(entry));
   }
+  if (split) {
+    shortcuts.resize(*split);
+    parsed.shortcuts = std::move(shortcuts);
+    parsed.servers = std::move(splitServers);
+    return parsed;
+  }
+
+  // Otherwise the claimed entries that read, and the servers only after a whole list.
+  const bool wholeList = claimed <= shortcuts.size();
+  shortcuts.resize(std::min(claimed, shortcuts.size()));
+  parsed.shortcuts = std::move(shortcuts);
+  if (!wholeList) return parsed;
+  os::LeReader servers = after[claimed];
+  std::int16_t raw = 0;
+  if (!servers.readI16(raw)) return parsed;
+  const std::size_t count = raw < 0 ? 0 : static_cast<std::size_t>(raw);
+  while (parsed.servers.size() < count) {
+    LibraryServerEntry entry;
+    if (!readTrusted(bytes, servers, entry)) break;
+    parsed.servers.push_back(std::move(entry));
+  }
+  return parsed;
+}
+
+ParsedRegistry parseRegistry(std::string_view bytes) {
+  ParsedRegistry parsed;
+  os::LeReader in(bytes);
+  std::string_view header;
+  // Without the magic nothing in the file can be trusted to be an entry.
+  if (!in.readBytes(kHeaderBytes, header) || header.substr(0, kMagic.size()) != kMagic) return parsed;
   // The trailer is padding; a file that ends before it lost nothing.
-  return true;
+  if (readList(in, parsed.shortcuts) && readList(in, parsed.servers)) {
+    parsed.sound = true;
+    return parsed;
+  }
+  return recoverRegistry(bytes);
+}
+
+// What a save finds at the path it is to replace.
+struct FileOnDisk {
+  RegistryState state = RegistryState::Missing;
+  ParsedRegistry parsed;
+};
+
+FileOnDisk readRegistryFile(const std::filesystem::path& path) {
+  FileOnDisk found;
+  const os::FileContent file = os::readFileBounded(path, LibraryRegistry::kMaxFileBytes);
+  switch (file.status) {
+    case os::FileReadStatus::Missing:
+      return found;
+    case os::FileReadStatus::Error: {
+      // A regular file that is too large or cannot be read still holds the user's list for
+      // all anyone knows, so it counts as damaged and is kept; anything else cannot be
+      // replaced by a file anyway.
+      std::error_code ec;
+      found.state = std::filesystem::is_regular_file(path, ec) ? RegistryState::Damaged : RegistryState::Unreadable;
+      return found;
+    }
+    case os::FileReadStatus::Ok:
+      break;
+  }
+  found.parsed = parseRegistry(file.bytes);
+  found.state = found.parsed.sound ? RegistryState::Loaded : RegistryState::Damaged;
+  return found;
+}
+
+std::string timeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// Keeps the file at `path` under a new name beside it: a second link to the same file, so
+// the bytes, permissions and times stay exactly as they were and nothing is copied; a copy
+// where the file system has no links. Answers the new name, empty when none could be made.
+std::filesystem::path keepAside(const std::filesystem::path& path) {
+  const std::string base = path.string() + ".damaged-" + timeStamp();
+  for (int n = 1; n <= 100; ++n) {
+    const std::filesystem::path aside = n == 1 ? base : base + "-" + std::to_string(n);
+    if (::link(path.c_str(), aside.c_str()) == 0) return aside;
+    if (errno == EEXIST) continue;
+    std::error_code ec;
+    if (std::filesystem::copy_file(path, aside, std::filesystem::copy_options::none, ec)) return aside;
+    if (!std::filesystem::exists(aside, ec)) return {};
+  }
+  return {};
 }
 
 // A rewrite keeps the permissions and owner of the file it replaces.
@@ -116,20 +286,14 @@ auto findIn(Entries& entries, std::uint16_t id) -> decltype(entries.data()) {
 
 }  // namespace
 
-bool LibraryRegistry::load(const std::filesystem::path& path) {
+RegistryLoadStatus LibraryRegistry::load(const std::filesystem::path& path) {
   path_ = path;
-  shortcuts_.clear();
-  servers_.clear();
+  keptDamaged_.clear();
   modified_ = false;
-
-  const os::FileContent file = os::readFileBounded(path, kMaxFileBytes);
-  if (file.status != os::FileReadStatus::Ok) return false;
-  std::vector<ShortcutEntry> shortcuts;
-  std::vector<LibraryServerEntry> servers;
-  if (!parseRegistry(file.bytes, shortcuts, servers)) return false;
-  shortcuts_ = std::move(shortcuts);
-  servers_ = std::move(servers);
-  return true;
+  FileOnDisk found = readRegistryFile(path);
+  shortcuts_ = std::move(found.parsed.shortcuts);
+  servers_ = std::move(found.parsed.servers);
+  return {found.state, shortcuts_.size(), servers_.size()};
 }
 
 std::string LibraryRegistry::serialize() const {
@@ -162,6 +326,11 @@ std::string LibraryRegistry::serialize() const {
 bool LibraryRegistry::save() {
   if (!modified_) return true;
   if (path_.empty()) return false;
+  keptDamaged_.clear();
+  if (readRegistryFile(path_).state == RegistryState::Damaged) {
+    keptDamaged_ = keepAside(path_);
+    if (keptDamaged_.empty()) return false;
+  }
   if (!os::replaceFileContent(path_, serialize(), attributesOf(path_))) return false;
   modified_ = false;
   return true;

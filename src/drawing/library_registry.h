@@ -7,6 +7,10 @@
 // cut at a character boundary when it is read and when it is written, and a text ends at its
 // first NUL byte. Flags live only in memory; entries read from the file start with flags 0.
 //
+// A file that is not a sound registry is recovered as far as it can be trusted, reported
+// by load(), and kept aside under a new name before a save replaces it, so no damage ever
+// costs more than what it destroyed.
+//
 // The registry owns its entries. Pointers returned by the find and add helpers stay valid
 // until the next add, remove, clear or load. Not thread-safe; the library window's document
 // uses it from the main thread only.
@@ -42,6 +46,24 @@ struct LibraryServerEntry {
   bool operator==(const LibraryServerEntry&) const = default;
 };
 
+// What load() found at its path.
+enum class RegistryState {
+  Loaded,      // a sound registry, read whole
+  Missing,     // no file: the registry is empty
+  Damaged,     // a file that is not a sound registry: what could be recovered was read
+  Unreadable,  // something other than a regular file: the registry is empty
+};
+
+struct RegistryLoadStatus {
+  RegistryState state = RegistryState::Missing;
+  // Entries read; with Damaged, those recovered.
+  std::size_t shortcuts = 0;
+  std::size_t servers = 0;
+
+  bool damaged() const { return state == RegistryState::Damaged; }
+  friend bool operator==(const RegistryLoadStatus&, const RegistryLoadStatus&) = default;
+};
+
 class LibraryRegistry {
  public:
   // Bytes a text takes on disk at most: its working buffer less the terminator.
@@ -52,18 +74,27 @@ class LibraryRegistry {
   // 66 MiB); a larger file is not a registry and is not read.
   static constexpr std::size_t kMaxFileBytes = 72 * 1024 * 1024;
 
-  // Empties the registry, remembers `path` for save() and reads the file. False, with an
-  // empty registry, when the file is missing, unreadable, too large, not a registry (its
-  // first four bytes differ from the magic) or damaged (it ends inside an entry, or holds a
-  // negative count or length): a half-read registry would be saved back truncated. The
-  // registry is not modified afterwards either way.
-  bool load(const std::filesystem::path& path);
+  // Empties the registry, remembers `path` for save() and reads the file. A regular file
+  // that is not a sound registry (not the magic, cut short, a count or length beyond the
+  // file, too large or unreadable) is Damaged: the registry then holds every complete entry
+  // before the damage. Recovery reads shortcut entries in order up to the first one cut
+  // short or the zero padding of the trailer; when the shortcut count was wrong but a
+  // sound server list and the trailer follow some entry, the entries up to it and that list
+  // are taken; otherwise the servers are read in the same way when the shortcut list was
+  // whole. The registry is not modified afterwards either way.
+  RegistryLoadStatus load(const std::filesystem::path& path);
 
   // When modified, writes the registry to the path given to load(): to a temporary file
   // beside it that then replaces it, so a failed save leaves the previous file as it was.
+  // A file found there that is not a sound registry is first kept beside it as
+  // "<name>.damaged-YYYYMMDD-HHMMSS" (local time; "-2", "-3" ... appended when taken).
   // True when not modified (nothing is written) or when written, which clears the modified
-  // flag; false when the file could not be written (the registry stays modified).
+  // flag; false when the file could not be written or a damaged one not kept (the registry
+  // stays modified and the file as it was).
   bool save();
+
+  // The name the last save kept a damaged file under; empty when it kept none.
+  const std::filesystem::path& keptDamagedFile() const { return keptDamaged_; }
 
   // The file image save() writes.
   std::string serialize() const;
@@ -99,6 +130,7 @@ class LibraryRegistry {
 
  private:
   std::filesystem::path path_;
+  std::filesystem::path keptDamaged_;
   std::vector<ShortcutEntry> shortcuts_;
   std::vector<LibraryServerEntry> servers_;
   bool modified_ = false;

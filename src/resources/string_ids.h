@@ -74,5 +74,6 @@ inline constexpr int kCallFailed = 61398;  // a host call failed
 inline constexpr int kReplacedCount = 61399;  // how many references were replaced
 inline constexpr int kRepeatedInsertion = 61400;  // the repeated insertion's prompt
 inline constexpr int kOverwriteQuestion = 61405;  // overwrite %1? Yes/No/Cancel, for exported pictures
+inline constexpr int kRegistryDamaged = 61560;  // Lib.dat %1 is damaged: %d shortcuts, %d servers recovered
 
 }  // namespace strid

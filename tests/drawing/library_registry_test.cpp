@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -39,30 +41,77 @@ class RawFile {
   }
   RawFile& trailer() { return bytes(std::string(64, '\0')); }
   const std::string& str() const { return data_; }
+  std::size_t size() const { return data_.size(); }
 
  private:
   std::string data_;
 };
 
-// Two shortcuts and one server, with the offset where the entries end (the trailer starts).
+// Two shortcuts and one server, with the offsets of their fields.
 struct SampleFile {
   std::string bytes;
-  std::size_t entriesEnd = 0;
+  std::size_t shortcutCount = 0;           // the shortcut count's offset
+  std::size_t secondAliasLength = 0;       // the second shortcut's alias length
+  std::size_t serverCount = 0;             // the server count's offset
+  std::vector<std::size_t> shortcutEnds;   // where each shortcut entry ends
+  std::size_t serverEnd = 0;               // where the server entry ends
+  std::size_t entriesEnd = 0;              // where the trailer starts
 };
 
 SampleFile sampleFile() {
+  SampleFile sample;
   RawFile f;
-  f.header().u16(2);
+  f.header();
+  sample.shortcutCount = f.size();
+  f.u16(2);
   f.u16(3).text("Pumps").text("C:\\Lib\\Pumps").text("");
+  sample.shortcutEnds.push_back(f.size());
+  sample.secondAliasLength = f.size() + 2;
   f.u16(9).text("\xB5\xE7\xC6\xF8").text("D:\\\xCD\xBC\xBF\xE2").text("note");  // 电气, D:\图库
+  sample.shortcutEnds.push_back(f.size());
+  sample.serverCount = f.size();
   f.u16(1).u16(4).text("\\\\srv\\Lib.000").text("").text("x").text("fourth");
-  SampleFile sample{f.str(), f.str().size()};
-  sample.bytes += std::string(64, '\0');
+  sample.serverEnd = sample.entriesEnd = f.size();
+  sample.bytes = f.trailer().str();
   return sample;
 }
 
+// Byte corruption of a file image.
+std::string setU16(std::string bytes, std::size_t offset, unsigned value) {
+  bytes[offset] = static_cast<char>(value & 0xFF);
+  bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+  return bytes;
+}
+std::string truncated(const std::string& bytes, std::size_t length) { return bytes.substr(0, length); }
+std::string flipped(std::string bytes, std::size_t offset) {
+  bytes[offset] = static_cast<char>(~bytes[offset]);
+  return bytes;
+}
+
+const dwg::LibraryServerEntry kSampleServer{0, 4, "\\\\srv\\Lib.000", "", "x", "fourth"};
+
+// The files kept aside beside `file`.
+std::vector<fs::path> keptAside(const fs::path& file) {
+  std::vector<fs::path> kept;
+  const std::string prefix = file.filename().string() + ".damaged-";
+  for (const auto& e : fs::directory_iterator(file.parent_path())) {
+    if (e.path().filename().string().rfind(prefix, 0) == 0) kept.push_back(e.path());
+  }
+  return kept;
+}
+
+constexpr dwg::RegistryState kLoaded = dwg::RegistryState::Loaded;
+constexpr dwg::RegistryState kDamaged = dwg::RegistryState::Damaged;
+
 std::vector<dwg::ShortcutEntry> sampleShortcuts() {
   return {{0, 3, "Pumps", "C:\\Lib\\Pumps", ""}, {0, 9, "电气", "D:\\图库", "note"}};
+}
+
+// The first `count` shortcuts of the sample.
+std::vector<dwg::ShortcutEntry> firstShortcuts(std::size_t count) {
+  auto all = sampleShortcuts();
+  all.resize(count);
+  return all;
 }
 
 class LibraryRegistryTest : public ::testing::Test {
@@ -113,10 +162,9 @@ TEST_F(LibraryRegistryTest, ReadsHandMadeFile) {
   const SampleFile sample = sampleFile();
   dir_.write("Lib.dat", sample.bytes);
   dwg::LibraryRegistry registry;
-  ASSERT_TRUE(registry.load(libDat()));
+  EXPECT_EQ(registry.load(libDat()), (dwg::RegistryLoadStatus{kLoaded, 2, 1}));
   EXPECT_EQ(registry.shortcuts(), sampleShortcuts());
-  EXPECT_EQ(registry.servers(),
-            (std::vector<dwg::LibraryServerEntry>{{0, 4, "\\\\srv\\Lib.000", "", "x", "fourth"}}));
+  EXPECT_EQ(registry.servers(), std::vector<dwg::LibraryServerEntry>{kSampleServer});
   EXPECT_FALSE(registry.isModified());
 }
 
@@ -133,7 +181,7 @@ TEST_F(LibraryRegistryTest, RoundTripKeepsChineseTextsAsCodePage936OnDisk) {
   EXPECT_EQ(file.find("电"), std::string::npos);  // no UTF-8 on disk
 
   dwg::LibraryRegistry reread;
-  ASSERT_TRUE(reread.load(libDat()));
+  ASSERT_EQ(reread.load(libDat()).state, kLoaded);
   EXPECT_EQ(reread.shortcuts(), registry.shortcuts());
   EXPECT_EQ(reread.servers(), registry.servers());
 }
@@ -146,36 +194,40 @@ TEST_F(LibraryRegistryTest, FlagsAreNotStored) {
   ASSERT_TRUE(registry.save());
 
   dwg::LibraryRegistry reread;
-  ASSERT_TRUE(reread.load(libDat()));
+  ASSERT_EQ(reread.load(libDat()).state, kLoaded);
   ASSERT_EQ(reread.shortcuts().size(), 2u);
   for (const auto& e : reread.shortcuts()) EXPECT_EQ(e.flags, 0u);
   EXPECT_EQ(reread.servers().at(0).flags, 0u);
 }
 
-TEST_F(LibraryRegistryTest, ForeignFileReadsEmptyAndIsReplacedAtTheNextModifiedSave) {
-  std::string foreign = sampleFile().bytes;
-  foreign[2] = 'Y';
+TEST_F(LibraryRegistryTest, ForeignFileIsKeptAsideWhenTheFirstSaveReplacesIt) {
+  const std::string foreign = flipped(sampleFile().bytes, 2);
   dir_.write("Lib.dat", foreign);
 
   dwg::LibraryRegistry registry;
-  EXPECT_FALSE(registry.load(libDat()));
+  EXPECT_EQ(registry.load(libDat()), (dwg::RegistryLoadStatus{kDamaged, 0, 0}));
   EXPECT_TRUE(registry.shortcuts().empty());
   EXPECT_TRUE(registry.servers().empty());
 
-  ASSERT_TRUE(registry.save());  // not modified: the foreign file stays
+  ASSERT_TRUE(registry.save());  // not modified: the foreign file stays where it is
   EXPECT_EQ(readAll(libDat()), foreign);
+  EXPECT_TRUE(keptAside(libDat()).empty());
 
   registry.addShortcut({0, registry.nextFreeId(), "Pumps", "C:\\Lib\\Pumps", ""});
   ASSERT_TRUE(registry.save());
+  const auto kept = keptAside(libDat());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0], registry.keptDamagedFile());
+  EXPECT_EQ(readAll(kept[0]), foreign);
   dwg::LibraryRegistry reread;
-  ASSERT_TRUE(reread.load(libDat()));
+  ASSERT_EQ(reread.load(libDat()).state, kLoaded);
   EXPECT_EQ(reread.shortcuts(), (std::vector<dwg::ShortcutEntry>{{0, 1, "Pumps", "C:\\Lib\\Pumps", ""}}));
 }
 
 TEST_F(LibraryRegistryTest, SaveWritesNothingUnlessModified) {
   dir_.write("Lib.dat", sampleFile().bytes);
   dwg::LibraryRegistry registry;
-  ASSERT_TRUE(registry.load(libDat()));
+  ASSERT_EQ(registry.load(libDat()).state, kLoaded);
   fs::remove(libDat());
   EXPECT_TRUE(registry.save());
   EXPECT_FALSE(fs::exists(libDat()));
@@ -190,54 +242,117 @@ TEST_F(LibraryRegistryTest, SaveWritesNothingUnlessModified) {
   EXPECT_FALSE(registry.isModified());
 }
 
-TEST_F(LibraryRegistryTest, TruncatedFileReadsEmptyUntilAllEntriesArePresent) {
+TEST_F(LibraryRegistryTest, TruncatedFileKeepsEveryEntryCompleteBeforeTheCut) {
   const SampleFile sample = sampleFile();
   for (std::size_t length = 0; length <= sample.bytes.size(); ++length) {
-    dir_.write("Lib.dat", sample.bytes.substr(0, length));
+    SCOPED_TRACE(length);
+    dir_.write("Lib.dat", truncated(sample.bytes, length));
     dwg::LibraryRegistry registry;
-    const bool loaded = registry.load(libDat());
+    const dwg::RegistryLoadStatus status = registry.load(libDat());
     // The trailer is padding, so a file cut inside it has lost nothing.
-    EXPECT_EQ(loaded, length >= sample.entriesEnd) << length;
-    EXPECT_EQ(registry.shortcuts().size(), loaded ? 2u : 0u) << length;
-    EXPECT_EQ(registry.servers().size(), loaded ? 1u : 0u) << length;
+    EXPECT_EQ(status.state, length >= sample.entriesEnd ? kLoaded : kDamaged);
+    const auto shortcuts = static_cast<std::size_t>(
+        std::count_if(sample.shortcutEnds.begin(), sample.shortcutEnds.end(), [&](std::size_t end) { return end <= length; }));
+    EXPECT_EQ(registry.shortcuts(), firstShortcuts(shortcuts));
+    EXPECT_EQ(registry.servers().size(), length >= sample.serverEnd ? 1u : 0u);
+    EXPECT_EQ(status.shortcuts, registry.shortcuts().size());
+    EXPECT_EQ(status.servers, registry.servers().size());
+    EXPECT_FALSE(registry.isModified());
   }
 }
 
-TEST_F(LibraryRegistryTest, DamagedFilesReadEmpty) {
+TEST_F(LibraryRegistryTest, DamagedFilesKeepTheEntriesBeforeTheDamage) {
+  const SampleFile sample = sampleFile();
   const struct {
     const char* what;
     std::string bytes;
+    std::size_t shortcuts;  // of the sample's, from the first
+    std::size_t servers;
   } cases[] = {
-      {"empty file", ""},
-      {"magic only", std::string("KBX\0", 4)},
-      {"binary garbage", std::string(4096, '\xA5')},
-      {"count beyond the file", RawFile().header().u16(32767).u16(1).text("a").text("").text("").u16(0).trailer().str()},
-      {"server count beyond the file", RawFile().header().u16(0).u16(30000).trailer().str()},
-      {"text length beyond the file", RawFile().header().u16(1).u16(1).u16(32767).bytes("abc").str()},
-      {"entry without its last text", RawFile().header().u16(1).u16(1).text("a").text("b").str()},
+      {"empty file", "", 0, 0},
+      {"magic only", std::string("KBX\0", 4), 0, 0},
+      {"binary garbage", std::string(4096, '\xA5'), 0, 0},
+      {"damaged magic", flipped(sample.bytes, 1), 0, 0},
+      {"shortcut count beyond the file", setU16(sample.bytes, sample.shortcutCount, 0x7FFF), 2, 1},
+      {"shortcut count one too many", setU16(sample.bytes, sample.shortcutCount, 3), 2, 1},
+      {"shortcut count one too few", setU16(sample.bytes, sample.shortcutCount, 1), 2, 1},
+      {"negative shortcut count", setU16(sample.bytes, sample.shortcutCount, 0xFFFF), 2, 1},
+      {"server count beyond the file", setU16(sample.bytes, sample.serverCount, 30000), 2, 1},
+      {"text length beyond the file", setU16(sample.bytes, sample.secondAliasLength, 0x7FFF), 1, 0},
+      {"shortcut count beyond a file without its trailer",
+       truncated(setU16(sample.bytes, sample.shortcutCount, 0x7FFF), sample.entriesEnd), 2, 0},
+      {"cut inside the second shortcut", truncated(sample.bytes, sample.shortcutEnds[1] - 3), 1, 0},
+      {"cut inside the server", truncated(sample.bytes, sample.serverEnd - 1), 2, 0},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     dir_.write("Lib.dat", c.bytes);
     dwg::LibraryRegistry registry;
-    EXPECT_FALSE(registry.load(libDat())) << c.what;
-    EXPECT_TRUE(registry.shortcuts().empty()) << c.what;
-    EXPECT_TRUE(registry.servers().empty()) << c.what;
-    EXPECT_FALSE(registry.isModified()) << c.what;
+    EXPECT_EQ(registry.load(libDat()), (dwg::RegistryLoadStatus{kDamaged, c.shortcuts, c.servers}));
+    EXPECT_EQ(registry.shortcuts(), firstShortcuts(c.shortcuts));
+    EXPECT_EQ(registry.servers(), std::vector<dwg::LibraryServerEntry>(c.servers, kSampleServer));
+    EXPECT_FALSE(registry.isModified());
   }
+}
+
+TEST_F(LibraryRegistryTest, DamagedFileIsKeptAsideOnceAndTheRecoveredEntriesAreSavedWithTheChange) {
+  const std::string damaged = setU16(sampleFile().bytes, sampleFile().serverCount, 30000);
+  dir_.write("Lib.dat", damaged);
+  dwg::LibraryRegistry registry;
+  ASSERT_EQ(registry.load(libDat()), (dwg::RegistryLoadStatus{kDamaged, 2, 1}));
+  registry.addShortcut({0, registry.nextFreeId(), "New", "E:\\New", ""});
+  ASSERT_TRUE(registry.save());
+
+  const auto kept = keptAside(libDat());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(readAll(kept[0]), damaged);
+  // <name>.damaged-YYYYMMDD-HHMMSS
+  const std::string stamp = kept[0].filename().string().substr(std::string("Lib.dat.damaged-").size());
+  ASSERT_EQ(stamp.size(), 15u) << stamp;
+  for (std::size_t i = 0; i < stamp.size(); ++i) {
+    EXPECT_TRUE(i == 8 ? stamp[i] == '-' : std::isdigit(static_cast<unsigned char>(stamp[i]))) << stamp;
+  }
+
+  dwg::LibraryRegistry reread;
+  ASSERT_EQ(reread.load(libDat()), (dwg::RegistryLoadStatus{kLoaded, 3, 1}));
+  EXPECT_EQ(reread.shortcuts().back().alias, "New");
+
+  // The file is sound now: later saves keep nothing more.
+  reread.removeShortcut(3);
+  ASSERT_TRUE(reread.save());
+  EXPECT_EQ(keptAside(libDat()).size(), 1u);
+  EXPECT_TRUE(reread.keptDamagedFile().empty());
+}
+
+TEST_F(LibraryRegistryTest, FileDamagedAfterLoadingIsKeptAsideTooAndNoKeptFileIsReplaced) {
+  dir_.write("Lib.dat", sampleFile().bytes);
+  dwg::LibraryRegistry registry;
+  ASSERT_EQ(registry.load(libDat()).state, kLoaded);
+  const std::string garbage[] = {std::string(300, '\x5A'), std::string(200, '\x11')};
+  for (const std::string& bytes : garbage) {
+    dir_.write("Lib.dat", bytes);
+    registry.setModified();
+    ASSERT_TRUE(registry.save());
+  }
+  // Both saves may fall into one second; the second name then carries a number.
+  std::vector<std::string> kept;
+  for (const auto& path : keptAside(libDat())) kept.push_back(readAll(path));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{garbage[1], garbage[0]}));
 }
 
 TEST_F(LibraryRegistryTest, NegativeCountsAndLengthsReadAsNothing) {
   // A negative count holds no entries and a negative length is an empty text without bytes.
   dir_.write("Lib.dat", RawFile().header().u16(0x8000).u16(0xFFFF).trailer().str());
   dwg::LibraryRegistry counts;
-  EXPECT_TRUE(counts.load(libDat()));
+  EXPECT_EQ(counts.load(libDat()).state, kLoaded);
   EXPECT_TRUE(counts.shortcuts().empty());
   EXPECT_TRUE(counts.servers().empty());
 
   dir_.write("Lib.dat",
              RawFile().header().u16(1).u16(5).u16(0xFFFE).text("C:\\x").u16(0x8000).u16(0).trailer().str());
   dwg::LibraryRegistry lengths;
-  ASSERT_TRUE(lengths.load(libDat()));
+  ASSERT_EQ(lengths.load(libDat()).state, kLoaded);
   ASSERT_EQ(lengths.shortcuts().size(), 1u);
   EXPECT_EQ(lengths.shortcuts()[0].id, 5);
   EXPECT_EQ(lengths.shortcuts()[0].alias, "");
@@ -247,8 +362,8 @@ TEST_F(LibraryRegistryTest, NegativeCountsAndLengthsReadAsNothing) {
 
 TEST_F(LibraryRegistryTest, MissingOrUnreadablePathReadsEmpty) {
   dwg::LibraryRegistry registry;
-  EXPECT_FALSE(registry.load(dir_ / "missing.dat"));
-  EXPECT_FALSE(registry.load(dir_.path()));  // a directory
+  EXPECT_EQ(registry.load(dir_ / "missing.dat"), (dwg::RegistryLoadStatus{dwg::RegistryState::Missing, 0, 0}));
+  EXPECT_EQ(registry.load(dir_.path()), (dwg::RegistryLoadStatus{dwg::RegistryState::Unreadable, 0, 0}));
   EXPECT_TRUE(registry.shortcuts().empty());
   EXPECT_EQ(registry.path(), dir_.path());
 }
@@ -257,10 +372,10 @@ TEST_F(LibraryRegistryTest, LoadReplacesEarlierEntries) {
   dir_.write("Lib.dat", sampleFile().bytes);
   dwg::LibraryRegistry registry;
   registry.addShortcut({0, 70, "old", "old", ""});
-  ASSERT_TRUE(registry.load(libDat()));
+  ASSERT_EQ(registry.load(libDat()).state, kLoaded);
   EXPECT_EQ(registry.shortcuts(), sampleShortcuts());
   EXPECT_FALSE(registry.isModified());
-  EXPECT_FALSE(registry.load(dir_ / "missing.dat"));
+  EXPECT_EQ(registry.load(dir_ / "missing.dat").state, dwg::RegistryState::Missing);
   EXPECT_TRUE(registry.shortcuts().empty());
 }
 
@@ -272,7 +387,7 @@ TEST_F(LibraryRegistryTest, LongTextsAreCutTo299BytesAtACharacterBoundary) {
   ASSERT_TRUE(registry.save());
 
   dwg::LibraryRegistry reread;
-  ASSERT_TRUE(reread.load(libDat()));
+  ASSERT_EQ(reread.load(libDat()).state, kLoaded);
   const dwg::ShortcutEntry& e = reread.shortcuts().at(0);
   EXPECT_EQ(e.alias, std::string(299, 'a'));
   EXPECT_EQ(e.targetPath, chinese.substr(0, 149 * 3));  // 298 bytes: 299 would split a character
@@ -285,7 +400,7 @@ TEST_F(LibraryRegistryTest, OverlongTextOnDiskIsCutAndTheFollowingFieldsStillRea
              RawFile().header().u16(2).u16(1).text(longText).text("x").text("").u16(2).text("b").text("").text("")
                  .u16(0).trailer().str());
   dwg::LibraryRegistry registry;
-  ASSERT_TRUE(registry.load(libDat()));
+  ASSERT_EQ(registry.load(libDat()).state, kLoaded);
   ASSERT_EQ(registry.shortcuts().size(), 2u);
   EXPECT_EQ(registry.shortcuts()[0].alias, std::string(299, 'p'));
   EXPECT_EQ(registry.shortcuts()[0].targetPath, "x");
@@ -296,14 +411,14 @@ TEST_F(LibraryRegistryTest, UndecodableBytesReadAsTheQuestionMarkASaveWrites) {
   dir_.write("Lib.dat", RawFile().header().u16(1).u16(1).text("A\xFF" "B").text(std::string("ab\0cd", 5)).text("")
                             .u16(0).trailer().str());
   dwg::LibraryRegistry registry;
-  ASSERT_TRUE(registry.load(libDat()));
+  ASSERT_EQ(registry.load(libDat()).state, kLoaded);
   EXPECT_EQ(registry.shortcuts().at(0).alias, "A?B");
   EXPECT_EQ(registry.shortcuts().at(0).targetPath, "ab");  // the buffer ended at its NUL
 
   registry.setModified();
   ASSERT_TRUE(registry.save());
   dwg::LibraryRegistry reread;
-  ASSERT_TRUE(reread.load(libDat()));
+  ASSERT_EQ(reread.load(libDat()).state, kLoaded);
   EXPECT_EQ(reread.shortcuts(), registry.shortcuts());
 }
 
@@ -335,7 +450,7 @@ TEST_F(LibraryRegistryTest, SaveKeepsTheFilePermissions) {
   dir_.write("Lib.dat", sampleFile().bytes);
   fs::permissions(libDat(), fs::perms::owner_read | fs::perms::owner_write);
   dwg::LibraryRegistry registry;
-  ASSERT_TRUE(registry.load(libDat()));
+  ASSERT_EQ(registry.load(libDat()).state, kLoaded);
   registry.setModified();
   ASSERT_TRUE(registry.save());
   EXPECT_EQ(fs::status(libDat()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -387,7 +502,7 @@ TEST_F(LibraryRegistryTest, ListsStopAtTheLargestCountTheFileCanHold) {
   EXPECT_EQ(registry.addShortcut({0, 40000, "", "", ""}), nullptr);
   ASSERT_TRUE(registry.save());
   dwg::LibraryRegistry reread;
-  ASSERT_TRUE(reread.load(libDat()));
+  ASSERT_EQ(reread.load(libDat()).state, kLoaded);
   EXPECT_EQ(reread.shortcuts().size(), dwg::LibraryRegistry::kMaxEntries);
   EXPECT_EQ(reread.nextFreeId(), 32768);
 }

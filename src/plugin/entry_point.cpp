@@ -43,8 +43,10 @@ void unload() {
   // plug-in is going away) and the document template.
   HostLink& link = hostLink();
   if (CMainFrame* frame = link.libraryWindow.data()) {
-    frame->close();
-    delete frame;  // the frame deletes itself on close; this covers a refused close
+    // At once, even while thumbnails are painted: a close would wait for the worker, and the
+    // module cannot.
+    frame->shutDown();
+    delete frame;
   }
   link.docTemplate.reset();
   link.pendingRequest = 0;

@@ -43,7 +43,15 @@ CMainFrame::CMainFrame(std::unique_ptr<CZIRUdaDoc> doc, std::unique_ptr<library:
   build();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  // From here on the children go one by one, and focus and selection signals fired while they
+  // go must not reach a half-destroyed frame.
+  destroying_ = true;
+  disconnect(qApp, nullptr, this, nullptr);
+  if (tree_) disconnect(tree_, nullptr, this, nullptr);
+  if (list_) disconnect(list_, nullptr, this, nullptr);
+  shutDown();
+}
 
 void CMainFrame::build() {
   library::SettingsStore& settings = library::settingsStore();
@@ -220,15 +228,27 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   statusBar()->showMessage(text(strid::kClosing));
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  finishSession();
+  QApplication::restoreOverrideCursor();
+  event->accept();
+}
+
+void CMainFrame::shutDown() {
+  if (closing_) return;
+  // Stopping waits for the worker's current drawing, so nothing it does outlives the frame.
+  worker_.requestStop();
+  finishSession();
+}
+
+void CMainFrame::finishSession() {
+  if (closing_) return;
+  closing_ = true;
   saveState();
   doc_->close();
-  QApplication::restoreOverrideCursor();
   if (tray_) tray_->hide();
-  closing_ = true;
   // Hand the user back to the host: its window is usable again and comes forward.
   if (AcadFrame* frame = acedGetAcadFrame()) {
     frame->EndModalState();
     frame->BringToFront();
   }
-  event->accept();
 }

@@ -61,6 +61,11 @@ class CMainFrame : public QMainWindow {
   bool selectFolder(const std::string& displayPath);
   // The closing has been accepted; the window is about to go.
   bool isClosing() const { return closing_; }
+  // Ends the window's session at once, whatever runs: stops the thumbnail worker and waits
+  // for it, saves the placement, the folder and what the user changed, closes the document.
+  // For an owner that deletes the window without a close (the module going away); the
+  // destructor does it too. Safe to call more than once.
+  void shutDown();
 
   // Runs a menu command by id later, from the event loop, as a posted command message.
   void postCommand(int id);
@@ -86,6 +91,8 @@ class CMainFrame : public QMainWindow {
   void restorePlacement();
   void restoreBarLayout();
   void saveState();
+  // What every ending of the window does once: save, close the document, hand back the host.
+  void finishSession();
   void applyRatio();
   void switchLanguage(std::uint16_t langId);
   void setListStyle(std::uint32_t style);
@@ -117,4 +124,5 @@ class CMainFrame : public QMainWindow {
   bool preset_ = false;
   Qt::WindowStates shownState_ = Qt::WindowNoState;
   bool closing_ = false;
+  bool destroying_ = false;
 };

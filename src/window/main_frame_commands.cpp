@@ -166,7 +166,7 @@ void CMainFrame::buildToolbar() {
 }
 
 void CMainFrame::updateCommandStates() {
-  if (!tree_) return;
+  if (!tree_ || destroying_) return;
   library::TreeNode* target = tree_->targetNode();
   library::CommandContext ctx;
   if (target) {

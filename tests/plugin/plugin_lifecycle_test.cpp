@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "os/ini_file.h"
 #include "support/module_home.h"
 #include "support/cadhost_run.h"
 #include "support/temp_dir.h"
@@ -49,6 +50,25 @@ TEST_F(PluginLifecycle, LoadUnloadLoadAgainWorks) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.count("*** 请键入'QQ'命令启动Drawvault ***"), 2) << r.output;
   EXPECT_EQ(r.count("window \"Drawvault\""), 1) << r.output;
+}
+
+// A folder of a few hundred drawings keeps the thumbnail worker painting while the module is
+// unloaded or the host ends; neither may crash, and what the session changed is kept.
+TEST_F(PluginLifecycle, UnloadOrExitWhileThumbnailsArePaintedIsSafeAndSavesTheSession) {
+  const auto folder = home_.path() / "Lib" / "Big";
+  std::filesystem::create_directories(folder);
+  const auto sample = std::filesystem::path(DV_BIN_DIR) / "Lib" / "Fasteners" / "WASHER.dwg";
+  for (int i = 0; i < 400; ++i) std::filesystem::copy_file(sample, folder / ("part" + std::to_string(i) + ".dwg"));
+  const std::string show = "@load\nQQ\n@library-folder 我的图库\\Big\n";
+  for (const std::string& end : {std::string("@unload Vello14.arx\n"), std::string()}) {
+    for (int round = 0; round < 3; ++round) {
+      std::filesystem::remove(home_.path() / "Vello.ini");
+      const auto r = run(show + end);
+      ASSERT_EQ(r.exitCode, 0) << (end.empty() ? "host end" : "unload") << ", round " << round << ":\n" << r.output;
+      const os::IniFile ini(home_.path() / "Vello.ini");
+      EXPECT_EQ(ini.readString("General", "LastPath", "", 260), "我的图库\\Big") << r.output;
+    }
+  }
 }
 
 TEST_F(PluginLifecycle, FunctionCodeOutsideTheTableFailsWithRtError) {

@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
 
 #include "os/atomic_file.h"
 #include "os/codepage.h"
+#include "os/file_lock.h"
 #include "os/file_read.h"
 #include "os/le_bytes.h"
 
@@ -270,6 +273,154 @@ std::filesystem::path keepAside(const std::filesystem::path& path) {
   return {};
 }
 
+std::string serializeLists(const std::vector<ShortcutEntry>& shortcuts,
+                           const std::vector<LibraryServerEntry>& servers) {
+  os::LeWriter out;
+  out.writeBytes(kMagic);
+  out.writeU32(0);
+  out.writeU32(1);
+  out.writeZeros(kHeaderBytes - out.bytes().size());
+
+  // Both lists stay within kMaxEntries (the add helpers and the merge see to it), so the
+  // counts fit.
+  out.writeI16(static_cast<std::int16_t>(shortcuts.size()));
+  for (const ShortcutEntry& entry : shortcuts) {
+    out.writeU16(entry.id);
+    writeText(out, entry.alias);
+    writeText(out, entry.targetPath);
+    writeText(out, entry.thirdText);
+  }
+  out.writeI16(static_cast<std::int16_t>(servers.size()));
+  for (const LibraryServerEntry& entry : servers) {
+    out.writeU16(entry.id);
+    writeText(out, entry.alias);
+    writeText(out, entry.targetPath);
+    writeText(out, entry.thirdText);
+    writeText(out, entry.fourthText);
+  }
+  out.writeZeros(kTrailerBytes);
+  return out.bytes();
+}
+
+std::uint16_t nextFreeIdIn(const std::vector<ShortcutEntry>& shortcuts, const std::vector<LibraryServerEntry>& servers) {
+  std::uint32_t largest = 0;
+  for (const auto& e : shortcuts) largest = std::max<std::uint32_t>(largest, e.id);
+  for (const auto& e : servers) largest = std::max<std::uint32_t>(largest, e.id);
+  if (largest < 0xFFFF) return static_cast<std::uint16_t>(largest + 1);
+
+  // One more than 65535 would wrap to 0 and then repeat ids in use.
+  std::vector<bool> used(0x10000, false);
+  for (const auto& e : shortcuts) used[e.id] = true;
+  for (const auto& e : servers) used[e.id] = true;
+  for (std::uint32_t id = 1; id <= 0xFFFF; ++id) {
+    if (!used[id]) return static_cast<std::uint16_t>(id);
+  }
+  return 0;  // unreachable: the two lists together hold fewer than 65535 entries
+}
+
+// --- merging a session's changes into the file as another session left it ----------------
+
+// Entries as the file stores them: flags live only in memory.
+template <typename Entry>
+Entry stored(Entry entry) {
+  entry.flags = 0;
+  return entry;
+}
+
+template <typename Entry>
+bool sameStored(const std::vector<Entry>& a, const std::vector<Entry>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Entry& x, const Entry& y) {
+           return stored(x) == stored(y);
+         });
+}
+
+// A list's entries by id (several when a file repeats an id), in their order.
+template <typename Entry>
+std::map<std::uint16_t, std::vector<Entry>> byId(const std::vector<Entry>& list) {
+  std::map<std::uint16_t, std::vector<Entry>> groups;
+  for (const Entry& e : list) groups[e.id].push_back(e);
+  return groups;
+}
+
+template <typename Entry>
+const std::vector<Entry>& group(const std::map<std::uint16_t, std::vector<Entry>>& groups, std::uint16_t id) {
+  static const std::vector<Entry> kNone;
+  const auto it = groups.find(id);
+  return it == groups.end() ? kNone : it->second;
+}
+
+// One list's merge: `current` with every id whose entries this session changed (from
+// `base` to `mine`) given this session's entries for it, in place of the first entry of
+// that id; ids this session added, or changed after another session removed them, follow
+// in this session's order. An entry added here under an id another session added meanwhile
+// is left in `renumber`, to get a new id once both lists are merged.
+template <typename Entry>
+std::vector<Entry> mergeList(const std::vector<Entry>& base, const std::vector<Entry>& mine,
+                             const std::vector<Entry>& current, std::vector<Entry>& renumber) {
+  const auto baseGroups = byId(base);
+  const auto mineGroups = byId(mine);
+  const auto currentGroups = byId(current);
+  std::set<std::uint16_t> replaced;  // ids whose entries in `current` give way to this session's
+  std::vector<std::uint16_t> appended;
+  std::set<std::uint16_t> seen;
+  const auto decide = [&](std::uint16_t id) {
+    if (!seen.insert(id).second) return;
+    const auto& before = group(baseGroups, id);
+    const auto& after = group(mineGroups, id);
+    if (sameStored(before, after)) return;  // not changed here: the file's entries stay
+    const auto& now = group(currentGroups, id);
+    if (now.empty()) {
+      // Added here, or changed here after another session removed it: the change wins.
+      if (!after.empty()) appended.push_back(id);
+    } else if (before.empty()) {
+      // Both sessions added this id; theirs keeps it, ours are renumbered.
+      if (!sameStored(now, after)) renumber.insert(renumber.end(), after.begin(), after.end());
+    } else {
+      replaced.insert(id);
+    }
+  };
+  for (const Entry& e : mine) decide(e.id);
+  for (const Entry& e : base) decide(e.id);
+
+  std::vector<Entry> merged;
+  merged.reserve(current.size() + mine.size());
+  std::set<std::uint16_t> placed;
+  for (const Entry& e : current) {
+    if (!replaced.count(e.id)) {
+      merged.push_back(e);
+    } else if (placed.insert(e.id).second) {
+      const auto& after = group(mineGroups, e.id);
+      merged.insert(merged.end(), after.begin(), after.end());
+    }
+  }
+  for (std::uint16_t id : appended) {
+    const auto& after = group(mineGroups, id);
+    merged.insert(merged.end(), after.begin(), after.end());
+  }
+  return merged;
+}
+
+// Flags of this session's entries survive a merge that kept them.
+template <typename Entry>
+void keepFlags(std::vector<Entry>& merged, const std::vector<Entry>& mine) {
+  const auto mineGroups = byId(mine);
+  for (Entry& e : merged) {
+    for (const Entry& m : group(mineGroups, e.id)) {
+      if (stored(m) == stored(e)) e.flags = m.flags;
+    }
+  }
+}
+
+// Entries of `base` whose ids `list` lacks, appended to it.
+template <typename Entry>
+void addMissing(std::vector<Entry>& list, const std::vector<Entry>& base) {
+  std::set<std::uint16_t> ids;
+  for (const Entry& e : list) ids.insert(e.id);
+  for (const Entry& e : base) {
+    if (!ids.count(e.id)) list.push_back(e);
+  }
+}
+
 // A rewrite keeps the permissions and owner of the file it replaces.
 std::optional<os::FileAttributes> attributesOf(const std::filesystem::path& path) {
   struct stat info {};
@@ -293,64 +444,71 @@ RegistryLoadStatus LibraryRegistry::load(const std::filesystem::path& path) {
   FileOnDisk found = readRegistryFile(path);
   shortcuts_ = std::move(found.parsed.shortcuts);
   servers_ = std::move(found.parsed.servers);
+  baseShortcuts_ = shortcuts_;
+  baseServers_ = servers_;
   return {found.state, shortcuts_.size(), servers_.size()};
 }
 
-std::string LibraryRegistry::serialize() const {
-  os::LeWriter out;
-  out.writeBytes(kMagic);
-  out.writeU32(0);
-  out.writeU32(1);
-  out.writeZeros(kHeaderBytes - out.bytes().size());
-
-  // The add helpers keep both lists within kMaxEntries, so the counts fit.
-  out.writeI16(static_cast<std::int16_t>(shortcuts_.size()));
-  for (const ShortcutEntry& entry : shortcuts_) {
-    out.writeU16(entry.id);
-    writeText(out, entry.alias);
-    writeText(out, entry.targetPath);
-    writeText(out, entry.thirdText);
-  }
-  out.writeI16(static_cast<std::int16_t>(servers_.size()));
-  for (const LibraryServerEntry& entry : servers_) {
-    out.writeU16(entry.id);
-    writeText(out, entry.alias);
-    writeText(out, entry.targetPath);
-    writeText(out, entry.thirdText);
-    writeText(out, entry.fourthText);
-  }
-  out.writeZeros(kTrailerBytes);
-  return out.bytes();
-}
+std::string LibraryRegistry::serialize() const { return serializeLists(shortcuts_, servers_); }
 
 bool LibraryRegistry::save() {
   if (!modified_) return true;
   if (path_.empty()) return false;
   keptDamaged_.clear();
-  if (readRegistryFile(path_).state == RegistryState::Damaged) {
+  // Under the lock no other writer can change the file between this read and the
+  // replacement, so what another session saved meanwhile is merged, never overwritten.
+  os::FileLock lock(os::FileLock::lockPathFor(path_));
+  if (!lock.locked()) return false;
+  FileOnDisk found = readRegistryFile(path_);
+  if (found.state == RegistryState::Unreadable) return false;
+  if (found.state == RegistryState::Damaged) {
     keptDamaged_ = keepAside(path_);
     if (keptDamaged_.empty()) return false;
   }
-  if (!os::replaceFileContent(path_, serialize(), attributesOf(path_))) return false;
+
+  std::vector<ShortcutEntry> shortcuts;
+  std::vector<LibraryServerEntry> servers;
+  std::vector<ShortcutEntry>& currentShortcuts = found.parsed.shortcuts;
+  std::vector<LibraryServerEntry>& currentServers = found.parsed.servers;
+  if (found.state != RegistryState::Loaded) {
+    // A missing or damaged file says nothing of what other sessions removed: the entries
+    // this session started from that it lacks were lost, not removed, and stay.
+    addMissing(currentShortcuts, baseShortcuts_);
+    addMissing(currentServers, baseServers_);
+  }
+  if (sameStored(currentShortcuts, baseShortcuts_) && sameStored(currentServers, baseServers_)) {
+    // Nobody else changed the file: this session's lists are written as they are.
+    shortcuts = shortcuts_;
+    servers = servers_;
+  } else {
+    std::vector<ShortcutEntry> renumberShortcuts;
+    std::vector<LibraryServerEntry> renumberServers;
+    shortcuts = mergeList(baseShortcuts_, shortcuts_, currentShortcuts, renumberShortcuts);
+    servers = mergeList(baseServers_, servers_, currentServers, renumberServers);
+    for (auto& e : renumberShortcuts) {
+      e.id = nextFreeIdIn(shortcuts, servers);
+      shortcuts.push_back(std::move(e));
+    }
+    for (auto& e : renumberServers) {
+      e.id = nextFreeIdIn(shortcuts, servers);
+      servers.push_back(std::move(e));
+    }
+    // Two sessions' additions together may pass what a count can hold.
+    if (shortcuts.size() > kMaxEntries) shortcuts.resize(kMaxEntries);
+    if (servers.size() > kMaxEntries) servers.resize(kMaxEntries);
+    keepFlags(shortcuts, shortcuts_);
+    keepFlags(servers, servers_);
+  }
+  if (!os::replaceFileContent(path_, serializeLists(shortcuts, servers), attributesOf(path_))) return false;
+  shortcuts_ = std::move(shortcuts);
+  servers_ = std::move(servers);
+  baseShortcuts_ = shortcuts_;
+  baseServers_ = servers_;
   modified_ = false;
   return true;
 }
 
-std::uint16_t LibraryRegistry::nextFreeId() const {
-  std::uint32_t largest = 0;
-  for (const auto& e : shortcuts_) largest = std::max<std::uint32_t>(largest, e.id);
-  for (const auto& e : servers_) largest = std::max<std::uint32_t>(largest, e.id);
-  if (largest < 0xFFFF) return static_cast<std::uint16_t>(largest + 1);
-
-  // One more than 65535 would wrap to 0 and then repeat ids in use.
-  std::vector<bool> used(0x10000, false);
-  for (const auto& e : shortcuts_) used[e.id] = true;
-  for (const auto& e : servers_) used[e.id] = true;
-  for (std::uint32_t id = 1; id <= 0xFFFF; ++id) {
-    if (!used[id]) return static_cast<std::uint16_t>(id);
-  }
-  return 0;  // unreachable: the two lists together hold fewer than 65535 entries
-}
+std::uint16_t LibraryRegistry::nextFreeId() const { return nextFreeIdIn(shortcuts_, servers_); }
 
 ShortcutEntry* LibraryRegistry::addShortcut(ShortcutEntry entry) {
   if (shortcuts_.size() >= kMaxEntries) return nullptr;

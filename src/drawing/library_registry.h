@@ -12,7 +12,7 @@
 // costs more than what it destroyed.
 //
 // The registry owns its entries. Pointers returned by the find and add helpers stay valid
-// until the next add, remove, clear or load. Not thread-safe; the library window's document
+// until the next add, remove, clear, load or save. Not thread-safe; the library window's document
 // uses it from the main thread only.
 
 #include <cstddef>
@@ -86,11 +86,23 @@ class LibraryRegistry {
 
   // When modified, writes the registry to the path given to load(): to a temporary file
   // beside it that then replaces it, so a failed save leaves the previous file as it was.
+  //
+  // Other sessions (windows of this process or of other processes) may have saved the
+  // same file since this registry was loaded. So the save takes the file's lock
+  // (os::FileLock on "<name>.lock"), reads the file again and applies only this session's
+  // changes to it: the entries it added, and those it changed or removed, by id, since the
+  // load or its last save; every other entry stays as the file holds it. An entry added
+  // here under an id another session added meanwhile gets the next free id. When nobody
+  // else changed the file, the lists are written as they are (their order included). A
+  // missing or damaged file counts as unchanged as far as it lacks this session's entries.
+  // Afterwards the registry holds what was written, other sessions' entries included
+  // (pointers from the find and add helpers are invalid then).
+  //
   // A file found there that is not a sound registry is first kept beside it as
   // "<name>.damaged-YYYYMMDD-HHMMSS" (local time; "-2", "-3" ... appended when taken).
   // True when not modified (nothing is written) or when written, which clears the modified
-  // flag; false when the file could not be written or a damaged one not kept (the registry
-  // stays modified and the file as it was).
+  // flag; false when the lock could not be taken, the file could not be written or a
+  // damaged one not kept (the registry stays modified and the file as it was).
   bool save();
 
   // The name the last save kept a damaged file under; empty when it kept none.
@@ -133,6 +145,9 @@ class LibraryRegistry {
   std::filesystem::path keptDamaged_;
   std::vector<ShortcutEntry> shortcuts_;
   std::vector<LibraryServerEntry> servers_;
+  // The lists as loaded or last saved: what this session's changes are made to.
+  std::vector<ShortcutEntry> baseShortcuts_;
+  std::vector<LibraryServerEntry> baseServers_;
   bool modified_ = false;
 };
 

@@ -32,13 +32,15 @@ bool isStorableKey(std::string_view key) {
 
 }  // namespace
 
-BarStateLayout readBarState(const os::IniFile& ini) {
+BarStateLayout readBarState(const os::IniFile& ini) { return parseBarState(ini.lines()); }
+
+BarStateLayout parseBarState(const std::vector<std::string>& lines) {
   BarStateLayout layout;
   std::set<std::string> seenSections;
   const std::string prefix = os::lowerAscii(kBarStatePrefix);
   ProfileSection* current = nullptr;
   std::set<std::string> seenKeys;
-  for (const std::string& raw : ini.lines()) {
+  for (const std::string& raw : lines) {
     const std::string_view line = os::trimSpace(raw);
     if (line.starts_with('[') && line.find(']') != std::string_view::npos) {
       current = nullptr;
@@ -70,17 +72,19 @@ bool writeBarState(os::IniFile& ini, const BarStateLayout& layout) {
       if (!isStorableKey(entry.first)) return false;
     }
   }
-  // Emptying each old section drops the keys the new layout lacks in one rewrite each.
+  // One edit, so another window's layout never mixes with this one.
+  os::IniFile::Edit edit(ini);
+  // Emptying each old section drops the keys the new layout lacks.
   const std::string prefix(kBarStatePrefix);
-  for (const auto& entry : readBarState(ini)) {
-    if (!ini.emptySection(prefix + entry.first)) return false;
+  for (const auto& entry : parseBarState(edit.lines())) {
+    if (!edit.emptySection(prefix + entry.first)) return false;
   }
   for (const auto& [name, keys] : layout) {
     for (const auto& [key, value] : keys) {
-      if (!ini.write(prefix + name, key, singleLine(value))) return false;
+      if (!edit.write(prefix + name, key, singleLine(value))) return false;
     }
   }
-  return true;
+  return edit.commit();
 }
 
 }  // namespace library::settings

@@ -5,10 +5,11 @@
 //
 // The store only keeps the text; what the keys mean, and whether a loaded layout fits the
 // frame (every bar it names must exist, or it is ignored), is the window layer's business.
-// Works directly on the file. Not thread-safe for concurrent writers of one file.
+// Works directly on the file; a layout is replaced as one change under the file's lock.
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "os/ini_file.h"
 
@@ -23,10 +24,12 @@ using BarStateLayout = std::map<std::string, ProfileSection>;
 // each. Names compare without regard to ASCII case; the first section and the first key of
 // a name win.
 BarStateLayout readBarState(const os::IniFile& ini);
+// The same, from the file's lines.
+BarStateLayout parseBarState(const std::vector<std::string>& lines);
 
-// Replaces the stored layout by `layout`: the old layout's sections are emptied (with the
-// line-level rewrite of os::IniFile::emptySection) and the new keys written, so nothing
-// stale is loaded later. False, writing nothing, when
+// Replaces the stored layout by `layout` in one edit of the file: the old layout's sections
+// are emptied (with the line-level rewrite of os::IniFile::emptySection) and the new keys
+// written, so nothing stale is loaded later. False, writing nothing, when
 // a section or key name could not be stored as itself (empty, with a line break, "]" in a
 // section name, "=" in a key, a key starting with ";" or "["); false on a file error.
 bool writeBarState(os::IniFile& ini, const BarStateLayout& layout);

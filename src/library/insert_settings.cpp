@@ -64,10 +64,11 @@ bool writeInsertSettings(os::IniFile& ini, const InsertSettings& r) {
       {kAttReq.name, formatInt(r.attReq)},
       {kTimes.name, formatInt(r.times)},
   };
+  os::IniFile::Edit edit(ini);
   for (const auto& [key, value] : values) {
-    if (!ini.write(kInsertSettings, key, value)) return false;
+    if (!edit.write(kInsertSettings, key, value)) return false;
   }
-  return true;
+  return edit.commit();
 }
 
 std::uint8_t readPreset(const os::IniFile& ini) { return static_cast<std::uint8_t>(readInt(ini, kPreset)); }

@@ -3,7 +3,8 @@
 // library block follows, and their reading rules.
 //
 // A plain value; reading and writing work directly on the given file (no cache), so every
-// insertion sees what the dialog stored last. Not thread-safe for concurrent writers.
+// insertion sees what the dialog stored last. The record is written as one change under
+// the file's lock.
 
 #include <cstdint>
 #include <string>
@@ -47,7 +48,8 @@ namespace settings {
 // code-page-936 bytes.
 InsertSettings readInsertSettings(const os::IniFile& ini);
 
-// Writes every key of the record. False when a write failed (the keys before it are written).
+// Writes every key of the record, in one edit of the file. False, writing nothing, when a
+// key could not be written.
 bool writeInsertSettings(os::IniFile& ini, const InsertSettings& record);
 
 // Block names hold at most this many code-page-936 bytes (the base name's read buffer holds

@@ -28,20 +28,24 @@ constexpr std::string_view kPathNotFound = "The specified file or folder was not
 SettingsStore::SettingsStore() : SettingsStore(ownLanguage_) {}
 
 SettingsStore::SettingsStore(res::Language& language)
-    : ini_(std::filesystem::path()), optionBits_(general::kOptions.fallback), language_(&language) {}
+    : ini_(std::filesystem::path()),
+      optionBits_(general::kOptions.fallback),
+      storedOptionBits_(general::kOptions.fallback),
+      language_(&language) {}
 
 bool SettingsStore::initialise(const std::filesystem::path& moduleDirectory) {
   moduleDirectory_.clear();
   ini_ = os::IniFile(std::filesystem::path());
-  optionBits_ = general::kOptions.fallback;
+  optionBits_ = storedOptionBits_ = general::kOptions.fallback;
   optionsDirty_ = false;
+  shortcutsBase_.reset();
   langId_ = 0;
   language_->use(std::nullopt);
   if (moduleDirectory.empty()) return false;
 
   moduleDirectory_ = moduleDirectory;
   ini_ = os::IniFile(moduleDirectory_ / kIniName);
-  optionBits_ = static_cast<std::uint32_t>(readInt(kGeneral, general::kOptions));
+  optionBits_ = storedOptionBits_ = static_cast<std::uint32_t>(readInt(kGeneral, general::kOptions));
   // A folder that has gone only means defaults on reading and failures on writing; the
   // store stays usable, so the answer is not needed.
   checkPath(moduleDirectory_, false, true);
@@ -77,8 +81,17 @@ void SettingsStore::modifyOptionBits(std::uint32_t add, std::uint32_t remove) {
 
 bool SettingsStore::flushOptionBits() {
   if (!optionsDirty_) return true;
+  if (!isInitialised()) return false;
+  // Another store may have changed other bits since this one read them; only the bits
+  // changed here replace the stored ones.
+  os::IniFile::Edit edit(ini_);
+  const auto stored = static_cast<std::uint32_t>(
+      general::kOptions.bounded(edit.readInt(kGeneral, general::kOptions.name, general::kOptions.fallback)));
+  const std::uint32_t changed = optionBits_ ^ storedOptionBits_;
+  const std::uint32_t merged = (stored & ~changed) | (optionBits_ & changed);
   // The flag stays set when the write fails, so the next flush tries again.
-  if (!write(kGeneral, general::kOptions.name, formatHex32(optionBits_))) return false;
+  if (!edit.write(kGeneral, general::kOptions.name, formatHex32(merged)) || !edit.commit()) return false;
+  optionBits_ = storedOptionBits_ = merged;
   optionsDirty_ = false;
   return true;
 }
@@ -143,10 +156,13 @@ bool SettingsStore::setLastItems(std::string_view items) {
 
 bool SettingsStore::saveWindowState(const FrameRect& frame, double ratio, bool maximized,
                                     std::uint32_t listStyle) {
-  return write(kGeneral, general::kFrameSize, formatFrameSize(frame)) &&
-         write(kGeneral, general::kRatio, formatRatio(ratio)) &&
-         write(kGeneral, general::kMaximize.name, formatInt(maximized ? kMaximizedStyle : 0)) &&
-         write(kGeneral, general::kListStyle.name, formatHex32(listStyle));
+  if (!isInitialised()) return false;
+  // One change, so a window state is never half one window's and half another's.
+  os::IniFile::Edit edit(ini_);
+  return edit.write(kGeneral, general::kFrameSize, formatFrameSize(frame)) &&
+         edit.write(kGeneral, general::kRatio, formatRatio(ratio)) &&
+         edit.write(kGeneral, general::kMaximize.name, formatInt(maximized ? kMaximizedStyle : 0)) &&
+         edit.write(kGeneral, general::kListStyle.name, formatHex32(listStyle)) && edit.commit();
 }
 
 int SettingsStore::loadWindowState(FrameRect* frame, double* ratio) const {
@@ -223,11 +239,18 @@ std::int32_t SettingsStore::insertTimes() const { return insertSettings().times;
 // --- common folders -----------------------------------------------------------------------
 
 std::vector<std::string> SettingsStore::shortcuts() const {
-  return isInitialised() ? readShortcuts(ini_) : std::vector<std::string>{};
+  if (!isInitialised()) return {};
+  std::vector<std::string> list = readShortcuts(ini_);
+  shortcutsBase_ = list;
+  return list;
 }
 
 bool SettingsStore::setShortcuts(const std::vector<std::string>& list) {
-  return isInitialised() && writeShortcuts(ini_, list);
+  if (!isInitialised()) return false;
+  // Without a list read before there is no change to merge: the list replaces the stored one.
+  const bool written = shortcutsBase_ ? updateShortcuts(ini_, *shortcutsBase_, list) : writeShortcuts(ini_, list);
+  if (written) shortcutsBase_ = list;
+  return written;
 }
 
 // --- language -----------------------------------------------------------------------------

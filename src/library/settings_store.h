@@ -6,7 +6,14 @@
 // (res::currentLanguage()); others, made for tests, keep a language of their own. Every
 // accessor except the option bits works directly on the file, so two windows of the process
 // always see the latest values; the option bits are cached from initialise() and written
-// back by flushOptionBits() when the library window closes. Setters answer false when the
+// back by flushOptionBits() when the library window closes.
+//
+// Several stores, in one process or in several sharing one module folder, may use the file
+// at once: every setter re-reads the file under its lock and writes only what it sets (a
+// group of keys, such as the window state or the insertion record, as one change), so it
+// never undoes another store's change. The option bits and the common folders, which are
+// read in one place and written in another, are merged: a flush writes only the bits this
+// store changed, and setShortcuts() only the pairs added or removed since shortcuts(). Setters answer false when the
 // file could not be written, and setters of a ranged key also for a value outside its
 // range (settings_keys.h); readers give the defaults of the file's tables for a missing
 // file or key and for a stored value outside the key's range. Before a successful initialise() readers give defaults and setters fail.
@@ -65,7 +72,9 @@ class SettingsStore {
   const os::IniFile& file() const { return ini_; }
 
   // Option bits (settings::option): cached; modify sets the dirty flag, flush writes
-  // "Options" when dirty and clears the flag once written.
+  // "Options" when dirty and clears the flag once written. The flush re-reads the stored
+  // bits and changes only those this store changed since initialise() or its last flush;
+  // the cache then holds the stored result, another store's changes included.
   std::uint32_t optionBits() const { return optionBits_; }
   void modifyOptionBits(std::uint32_t add, std::uint32_t remove);
   bool optionsDirty() const { return optionsDirty_; }
@@ -125,6 +134,9 @@ class SettingsStore {
 
   // The common folders as alias, path, alias, path, ...
   std::vector<std::string> shortcuts() const;
+  // Stores `list` as the change this store made to the list shortcuts() gave last (or to
+  // the one the last setShortcuts() stored): when the file's list changed meanwhile, the
+  // pairs added and removed here are applied to it (settings::mergeShortcuts) instead.
   bool setShortcuts(const std::vector<std::string>& list);
 
   // The language to use: General/LangId, else the user's language (see language_rules.h).
@@ -155,7 +167,10 @@ class SettingsStore {
   std::filesystem::path moduleDirectory_;
   os::IniFile ini_;
   std::uint32_t optionBits_;
+  std::uint32_t storedOptionBits_;  // as read or flushed last: what this store's changes are made to
   bool optionsDirty_ = false;
+  // The common folders as this store's caller last saw them.
+  mutable std::optional<std::vector<std::string>> shortcutsBase_;
   std::uint16_t langId_ = 0;
   res::Language ownLanguage_;  // the language of a store made without one
   res::Language* language_;    // never null

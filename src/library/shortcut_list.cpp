@@ -1,8 +1,10 @@
 #include "library/shortcut_list.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "library/settings_keys.h"
 #include "library/settings_values.h"
@@ -64,16 +66,70 @@ std::vector<std::string> parseShortcuts(const std::vector<std::string>& lines) {
 
 std::vector<std::string> readShortcuts(const os::IniFile& ini) { return parseShortcuts(ini.lines()); }
 
-bool writeShortcuts(os::IniFile& ini, const std::vector<std::string>& list) {
-  if (!ini.emptySection(kShortCut)) return false;
+namespace {
+
+bool writeList(os::IniFile::Edit& edit, const std::vector<std::string>& list) {
+  if (!edit.emptySection(kShortCut)) return false;
   for (std::size_t i = 0; i < list.size() / 2; ++i) {
     const std::string n = std::to_string(i);
-    if (!ini.write(kShortCut, std::string(kAlias) + n, singleLine(list[2 * i])) ||
-        !ini.write(kShortCut, std::string(kPath) + n, singleLine(list[2 * i + 1]))) {
+    if (!edit.write(kShortCut, std::string(kAlias) + n, singleLine(list[2 * i])) ||
+        !edit.write(kShortCut, std::string(kPath) + n, singleLine(list[2 * i + 1]))) {
       return false;
     }
   }
   return true;
+}
+
+using Pair = std::pair<std::string, std::string>;
+
+std::vector<Pair> pairsOf(const std::vector<std::string>& list) {
+  std::vector<Pair> pairs;
+  for (std::size_t i = 0; i + 1 < list.size(); i += 2) pairs.emplace_back(list[i], list[i + 1]);
+  return pairs;
+}
+
+// The pairs of `from` left after taking out one occurrence of each pair of `taken`.
+std::vector<Pair> without(std::vector<Pair> from, const std::vector<Pair>& taken) {
+  for (const Pair& pair : taken) {
+    const auto it = std::find(from.begin(), from.end(), pair);
+    if (it != from.end()) from.erase(it);
+  }
+  return from;
+}
+
+}  // namespace
+
+bool writeShortcuts(os::IniFile& ini, const std::vector<std::string>& list) {
+  os::IniFile::Edit edit(ini);
+  return writeList(edit, list) && edit.commit();
+}
+
+std::vector<std::string> mergeShortcuts(const std::vector<std::string>& base, const std::vector<std::string>& mine,
+                                        const std::vector<std::string>& current) {
+  const std::vector<Pair> basePairs = pairsOf(base);
+  const std::vector<Pair> minePairs = pairsOf(mine);
+  const std::vector<Pair> currentPairs = pairsOf(current);
+  std::vector<Pair> merged;
+  if (currentPairs == basePairs) {
+    merged = minePairs;
+  } else {
+    merged = without(currentPairs, without(basePairs, minePairs));
+    for (const Pair& pair : without(minePairs, basePairs)) {
+      if (std::find(merged.begin(), merged.end(), pair) == merged.end()) merged.push_back(pair);
+    }
+  }
+  std::vector<std::string> list;
+  for (auto& [alias, path] : merged) {
+    list.push_back(std::move(alias));
+    list.push_back(std::move(path));
+  }
+  return list;
+}
+
+bool updateShortcuts(os::IniFile& ini, const std::vector<std::string>& base, const std::vector<std::string>& list) {
+  os::IniFile::Edit edit(ini);
+  if (!edit.ok()) return false;
+  return writeList(edit, mergeShortcuts(base, list, parseShortcuts(edit.lines()))) && edit.commit();
 }
 
 }  // namespace library::settings

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -431,7 +433,8 @@ TEST_F(LibraryRegistryTest, FailedSaveKeepsThePreviousFileAndStaysModified) {
     EXPECT_FALSE(registry.save());
     EXPECT_TRUE(registry.isModified());
   }
-  // The target is a directory holding a file: both stay, and no temporary file is left.
+  // The target is a directory holding a file: both stay, and nothing but the lock file is
+  // left beside it.
   {
     fs::create_directory(libDat());
     dir_.write("Lib.dat/keep.txt", "keep");
@@ -442,7 +445,8 @@ TEST_F(LibraryRegistryTest, FailedSaveKeepsThePreviousFileAndStaysModified) {
     EXPECT_EQ(readAll(libDat() / "keep.txt"), "keep");
     std::vector<fs::path> left;
     for (const auto& e : fs::directory_iterator(dir_.path())) left.push_back(e.path().filename());
-    EXPECT_EQ(left, std::vector<fs::path>{"Lib.dat"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<fs::path>{"Lib.dat", "Lib.dat.lock"}));
   }
 }
 
@@ -505,6 +509,122 @@ TEST_F(LibraryRegistryTest, ListsStopAtTheLargestCountTheFileCanHold) {
   ASSERT_EQ(reread.load(libDat()).state, kLoaded);
   EXPECT_EQ(reread.shortcuts().size(), dwg::LibraryRegistry::kMaxEntries);
   EXPECT_EQ(reread.nextFreeId(), 32768);
+}
+
+// --- sessions sharing one file ------------------------------------------------------------
+
+std::vector<std::string> aliases(const dwg::LibraryRegistry& registry) {
+  std::vector<std::string> out;
+  for (const auto& e : registry.shortcuts()) out.push_back(e.alias);
+  return out;
+}
+
+bool idsAreUnique(const dwg::LibraryRegistry& registry) {
+  std::vector<std::uint16_t> ids;
+  for (const auto& e : registry.shortcuts()) ids.push_back(e.id);
+  for (const auto& e : registry.servers()) ids.push_back(e.id);
+  std::sort(ids.begin(), ids.end());
+  return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+TEST_F(LibraryRegistryTest, TwoSessionsAddingShortcutsKeepBoth) {
+  dir_.write("Lib.dat", sampleFile().bytes);
+  dwg::LibraryRegistry first;
+  dwg::LibraryRegistry second;
+  ASSERT_EQ(first.load(libDat()).state, kLoaded);
+  ASSERT_EQ(second.load(libDat()).state, kLoaded);
+  // Both take the same next id.
+  first.addShortcut({0, first.nextFreeId(), "First", "E:\\First", ""});
+  second.addShortcut({0, second.nextFreeId(), "Second", "E:\\Second", ""});
+  ASSERT_TRUE(first.save());
+  ASSERT_TRUE(second.save());
+
+  dwg::LibraryRegistry reread;
+  ASSERT_EQ(reread.load(libDat()).state, kLoaded);
+  EXPECT_EQ(aliases(reread), (std::vector<std::string>{"Pumps", "电气", "First", "Second"}));
+  EXPECT_TRUE(idsAreUnique(reread));
+  EXPECT_EQ(reread.servers(), std::vector<dwg::LibraryServerEntry>{kSampleServer});
+  // The later session now holds what it wrote.
+  EXPECT_EQ(second.shortcuts(), reread.shortcuts());
+}
+
+TEST_F(LibraryRegistryTest, ASessionNeverUndoesAnotherSessionsChangeOrRemoval) {
+  dir_.write("Lib.dat", sampleFile().bytes);
+  dwg::LibraryRegistry first;
+  dwg::LibraryRegistry second;
+  ASSERT_EQ(first.load(libDat()).state, kLoaded);
+  ASSERT_EQ(second.load(libDat()).state, kLoaded);
+
+  first.findShortcut(3)->alias = "Pumps (new)";
+  first.setModified();
+  ASSERT_TRUE(first.save());
+  ASSERT_TRUE(second.removeShortcut(9));
+  ASSERT_TRUE(second.save());
+  // The first session still holds shortcut 9 and the old server; it changes only the server.
+  first.findServer(4)->fourthText = "changed";
+  first.setModified();
+  ASSERT_TRUE(first.save());
+
+  dwg::LibraryRegistry reread;
+  ASSERT_EQ(reread.load(libDat()).state, kLoaded);
+  EXPECT_EQ(reread.shortcuts(), (std::vector<dwg::ShortcutEntry>{{0, 3, "Pumps (new)", "C:\\Lib\\Pumps", ""}}));
+  ASSERT_EQ(reread.servers().size(), 1u);
+  EXPECT_EQ(reread.servers()[0].fourthText, "changed");
+}
+
+TEST_F(LibraryRegistryTest, FileMissingOrDamagedAtSaveKeepsTheEntriesTheSessionStartedFrom) {
+  dir_.write("Lib.dat", sampleFile().bytes);
+  dwg::LibraryRegistry registry;
+  ASSERT_EQ(registry.load(libDat()).state, kLoaded);
+  registry.addShortcut({0, registry.nextFreeId(), "New", "E:\\New", ""});
+  dir_.write("Lib.dat", truncated(sampleFile().bytes, sampleFile().shortcutEnds[0]));
+  ASSERT_TRUE(registry.save());
+  dwg::LibraryRegistry reread;
+  ASSERT_EQ(reread.load(libDat()).state, kLoaded);
+  EXPECT_EQ(aliases(reread), (std::vector<std::string>{"Pumps", "电气", "New"}));
+  EXPECT_EQ(reread.servers().size(), 1u);
+  EXPECT_EQ(keptAside(libDat()).size(), 1u);
+
+  fs::remove(libDat());
+  reread.removeShortcut(3);
+  ASSERT_TRUE(reread.save());
+  dwg::LibraryRegistry last;
+  ASSERT_EQ(last.load(libDat()).state, kLoaded);
+  EXPECT_EQ(aliases(last), (std::vector<std::string>{"电气", "New"}));
+}
+
+// Two processes adding shortcuts to one file in turns they do not choose: every one stays.
+TEST_F(LibraryRegistryTest, TwoProcessesAddingShortcutsLoseNone) {
+  constexpr int kRounds = 40;
+  const auto addAll = [this](const std::string& who) {
+    for (int i = 0; i < kRounds; ++i) {
+      dwg::LibraryRegistry registry;
+      registry.load(libDat());
+      registry.addShortcut({0, registry.nextFreeId(), who + std::to_string(i), "C:\\" + who, ""});
+      if (!registry.save()) return false;
+    }
+    return true;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(addAll("child") ? 0 : 1);
+  const bool parentSaved = addAll("parent");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(parentSaved);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  dwg::LibraryRegistry reread;
+  ASSERT_EQ(reread.load(libDat()).state, kLoaded);
+  std::vector<std::string> found = aliases(reread);
+  std::vector<std::string> expected;
+  for (const char* who : {"child", "parent"}) {
+    for (int i = 0; i < kRounds; ++i) expected.push_back(who + std::to_string(i));
+  }
+  std::sort(found.begin(), found.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  EXPECT_TRUE(idsAreUnique(reread));
 }
 
 }  // namespace

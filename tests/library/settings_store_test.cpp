@@ -2,9 +2,13 @@
 // code page 936, generic keys, the bar layout and the path check.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "library/settings_keys.h"
 #include "os/codepage.h"
@@ -435,6 +439,91 @@ TEST_F(CheckPath, AcceptsOnlyTheAskedKindAndWarnsWhenAsked) {
 
 TEST(SettingsStoreInstance, IsOneObjectForTheProcess) {
   EXPECT_EQ(&library::settingsStore(), &library::settingsStore());
+}
+
+// --- stores sharing one file ---------------------------------------------------------------
+
+TEST_F(SettingsFileTest, TwoStoresFlushingOptionBitsKeepEachOthersChanges) {
+  writeIni("[General]\nOptions=0x00001116\n");
+  library::SettingsStore first;
+  library::SettingsStore second;
+  ASSERT_TRUE(first.initialise(home_.path()));
+  ASSERT_TRUE(second.initialise(home_.path()));
+  first.modifyOptionBits(0x1, 0x1000);
+  second.modifyOptionBits(0x20, 0x2);
+  ASSERT_TRUE(first.flushOptionBits());
+  ASSERT_TRUE(second.flushOptionBits());
+  EXPECT_EQ(iniBytes(), "[General]\nOptions=0x00000135\n");
+  EXPECT_EQ(second.optionBits(), 0x135u);  // the cache takes the other store's bits too
+
+  // A bit set back to what was read is a change as well.
+  first.modifyOptionBits(0, 0x1);
+  first.modifyOptionBits(0x1, 0);
+  second.modifyOptionBits(0, 0x1);
+  ASSERT_TRUE(second.flushOptionBits());
+  ASSERT_TRUE(first.flushOptionBits());
+  EXPECT_EQ(iniBytes(), "[General]\nOptions=0x00000134\n");
+}
+
+TEST_F(SettingsFileTest, TwoStoresChangingTheCommonFoldersKeepEachOthersPairs) {
+  writeIni("[ShortCut]\nAlias0=Doors\nPath0=Lib\\Doors\n");
+  library::SettingsStore first;
+  library::SettingsStore second;
+  ASSERT_TRUE(first.initialise(home_.path()));
+  ASSERT_TRUE(second.initialise(home_.path()));
+  auto mine = first.shortcuts();
+  auto theirs = second.shortcuts();
+  mine.insert(mine.end(), {"Bolts", "Lib\\Bolts"});
+  theirs.erase(theirs.begin(), theirs.begin() + 2);
+  theirs.insert(theirs.end(), {"Pipes", "Lib\\Pipes"});
+  ASSERT_TRUE(first.setShortcuts(mine));
+  ASSERT_TRUE(second.setShortcuts(theirs));
+  EXPECT_EQ(store_.shortcuts(), (std::vector<std::string>{"Bolts", "Lib\\Bolts", "Pipes", "Lib\\Pipes"}));
+
+  // With nothing changed meanwhile the list is stored as given, its order included.
+  auto reordered = store_.shortcuts();
+  std::swap_ranges(reordered.begin(), reordered.begin() + 2, reordered.begin() + 2);
+  ASSERT_TRUE(store_.setShortcuts(reordered));
+  EXPECT_EQ(store_.shortcuts(), reordered);
+}
+
+// Two processes adding common folders and setting the preset at the same time: every
+// folder and the last preset stay.
+TEST_F(SettingsFileTest, TwoProcessesChangingSettingsLoseNothing) {
+  constexpr int kRounds = 25;
+  const auto work = [this](const std::string& who) {
+    library::SettingsStore store;
+    if (!store.initialise(home_.path())) return false;
+    for (int i = 0; i < kRounds; ++i) {
+      auto list = store.shortcuts();
+      list.push_back(who + std::to_string(i));
+      list.push_back("Lib\\" + who);
+      if (!store.setShortcuts(list)) return false;
+      if (who == "child" && !store.setPreset(i + 1)) return false;
+      if (who == "parent" && !store.setLastPath(who + std::to_string(i))) return false;
+    }
+    return true;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(work("child") ? 0 : 1);
+  EXPECT_TRUE(work("parent"));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  std::vector<std::string> aliases;
+  const auto list = store_.shortcuts();
+  for (std::size_t i = 0; i + 1 < list.size(); i += 2) aliases.push_back(list[i]);
+  std::vector<std::string> expected;
+  for (const char* who : {"child", "parent"}) {
+    for (int i = 0; i < kRounds; ++i) expected.push_back(who + std::to_string(i));
+  }
+  std::sort(aliases.begin(), aliases.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(aliases, expected);
+  EXPECT_EQ(store_.preset(), kRounds);
+  EXPECT_EQ(store_.lastPath(), "parent" + std::to_string(kRounds - 1));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The common-folders list: parsed from the file's lines, rewritten in place.
+// The common-folders list: parsed from the file's lines, rewritten in place, and one
+// session's change merged into the list another session left.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,32 @@ TEST_F(SettingsFileTest, ShortcutsWrittenToAMissingFileReadBack) {
   const List list = {"A", "C:\\x", "B", "D:\\y"};
   ASSERT_TRUE(store_.setShortcuts(list));
   EXPECT_EQ(store_.shortcuts(), list);
+}
+
+TEST(ShortcutMerge, ChangesOfThisSessionApplyToWhatTheOtherLeft) {
+  const List base = {"a", "A", "b", "B"};
+  const struct {
+    const char* name;
+    List mine;
+    List current;
+    List expected;
+  } cases[] = {
+      {"nobody else changed: the new order stays", {"b", "B", "a", "A", "c", "C"}, base, {"b", "B", "a", "A", "c", "C"}},
+      {"both added", {"a", "A", "b", "B", "c", "C"}, {"a", "A", "b", "B", "d", "D"},
+       {"a", "A", "b", "B", "d", "D", "c", "C"}},
+      {"removed here, added there", {"a", "A"}, {"a", "A", "b", "B", "d", "D"}, {"a", "A", "d", "D"}},
+      {"added here, removed there", {"a", "A", "b", "B", "c", "C"}, {"b", "B"}, {"b", "B", "c", "C"}},
+      {"renamed here, added there", {"x", "A", "b", "B"}, {"a", "A", "b", "B", "d", "D"},
+       {"b", "B", "d", "D", "x", "A"}},
+      {"both added the same pair", {"a", "A", "b", "B", "c", "C"}, {"a", "A", "b", "B", "c", "C", "d", "D"},
+       {"a", "A", "b", "B", "c", "C", "d", "D"}},
+      {"a trailing half pair is no pair", {"a", "A", "b", "B", "c"}, {"a", "A", "b", "B", "d", "D"},
+       {"a", "A", "b", "B", "d", "D"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(library::settings::mergeShortcuts(base, c.mine, c.current), c.expected);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "library/settings_store.h"
+#include "os/module_path.h"
 #include "subcommand.h"
 
 namespace dvtool {
@@ -30,6 +32,14 @@ void quietRuntimeNotes(QtMsgType type, const QMessageLogContext& ctx, const QStr
   std::cerr << qPrintable(qFormatLogMessage(type, ctx, msg)) << std::endl;
 }
 
+// The messages follow the language the library window uses: LangId in section General of
+// Vello.ini beside the tool (DRAWVAULT_HOME names another folder), else the user's locale.
+void selectLanguage() {
+  library::SettingsStore& settings = library::settingsStore();
+  if (settings.initialise(os::moduleDirectory(reinterpret_cast<const void*>(&selectLanguage))))
+    settings.selectResources(settings.readLangId());
+}
+
 void overview(std::ostream& out) {
   auto list = dvtool::subcommands();
   std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.name < b.name; });
@@ -44,6 +54,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(quietRuntimeNotes);
   QGuiApplication app(argc, argv);
+  selectLanguage();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     overview(std::cout);

@@ -1,9 +1,13 @@
 #include "packages/import_engine.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
+#include "packages/expansion_guard.h"
 #include "packages/my_zip_archive.h"
+#include "packages/package_failure.h"
 #include "packages/package_messages.h"
 #include "packages/package_password.h"
 #include "packages/package_services.h"
@@ -32,6 +36,9 @@ struct EntryPassword {
   // Whether `text` decrypted a whole entry; until then a passing check byte alone is not
   // trusted (one wrong password in 256 passes it).
   bool proven = false;
+  // Whether any password was tried and refused: a cancelled prompt then means a wrong
+  // password rather than a missing one.
+  bool refused = false;
 };
 
 // Sets a password on `archive` that opens entry `index`, asking for another until one does.
@@ -54,6 +61,7 @@ bool unlockEntry(CMyZipArchive& archive, int index, const fs::path& archivePath,
     }
     if (passes) return true;
     password.proven = false;
+    if (!password.text.empty()) password.refused = true;
     if (!askPackagePassword(prompter, archivePath.string())) return false;
     password.text = sharedPassword();
   }
@@ -65,7 +73,11 @@ enum class Overwrite { Write, Skip, Cancel };
 // (Yes writes, No skips the entry, Cancel ends the import).
 Overwrite overwritePolicy(const fs::path& destination, const std::string& name, os::Prompter& prompter) {
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(destination, ec))) return Overwrite::Write;
+  const auto status = fs::symlink_status(destination, ec);
+  if (!fs::exists(status)) return Overwrite::Write;
+  // Only a file (or a link, which is replaced, never written through) can be overwritten.
+  if (fs::is_directory(status))
+    throw CZipException(ZipError::NameClash, "a folder is in the way", destination.string());
   const std::string question = replaceArg(res::loadString(strid::kFileExists), name);
   switch (showMessage(prompter, strid::kFileExists, question, os::Icon::Question, os::Buttons::YesNoCancel)) {
     case os::Answer::Yes: return Overwrite::Write;
@@ -74,28 +86,27 @@ Overwrite overwritePolicy(const fs::path& destination, const std::string& name, 
   }
 }
 
-enum class EntryOutcome { Extracted, Skipped, Cancelled };
+enum class EntryOutcome { Extracted, Skipped, Cancelled, NoPassword };
 
 // Extracts entry `index` to `destination`. A wrong password that slipped through the cheap
 // check shows up while extracting; the entry is then tested in full and the user asked.
 // Throws CZipException when the entry cannot be extracted.
-EntryOutcome importEntry(CMyZipArchive& archive, int index, const fs::path& archivePath,
+EntryOutcome importEntry(CMyZipArchive& archive, int index, const fs::path& archivePath, const fs::path& target,
                          const fs::path& destination, EntryPassword& password, os::Prompter& prompter) {
   const CZipFileHeader* h = archive.header(index);
   const bool directory = h->isDirectory();
-  std::error_code ec;
   for (;;) {
     if (h->isEncrypted() && !unlockEntry(archive, index, archivePath, password, prompter))
-      return EntryOutcome::Cancelled;
+      return EntryOutcome::NoPassword;
     if (!directory) {
       const Overwrite overwrite = overwritePolicy(destination, h->name, prompter);
       if (overwrite == Overwrite::Cancel) return EntryOutcome::Cancelled;
       if (overwrite == Overwrite::Skip) return EntryOutcome::Skipped;
     }
-    fs::create_directories(directory ? destination : destination.parent_path(), ec);
     bool extracted = false;
     try {
-      extracted = archive.ExtractFile(index, destination.parent_path(), false, nullptr, CMyZipArchive::kDefaultBuffer);
+      // From the target down, so that no link planted below it is followed.
+      extracted = archive.ExtractFile(index, target, true, nullptr, CMyZipArchive::kDefaultBuffer);
     } catch (const CZipException& e) {
       if (h->isEncrypted() && password.proven && looksLikeWrongPassword(e)) {
         password.proven = false;  // test this entry in full, then ask
@@ -113,47 +124,90 @@ EntryOutcome importEntry(CMyZipArchive& archive, int index, const fs::path& arch
   }
 }
 
+// Refuses, with a message, an import that would expand too far or fill the target's disk.
+bool checkRoom(const CMyZipArchive& archive, const fs::path& archivePath, const fs::path& target,
+               os::Prompter& prompter) {
+  std::uint64_t total = 0;
+  for (int i = 0; i < archive.GetCount(); ++i) {
+    const CZipFileHeader* h = archive.header(i);
+    if (!h->isDirectory()) total += h->uncompressedSize;  // each below 2^64 / 2^32 entries
+  }
+  std::error_code ec;
+  const std::uint64_t archiveSize = fs::file_size(archivePath, ec);
+  if (expandsTooFar(ec ? 0 : archiveSize, total)) {
+    showMessage(prompter, strid::kZipExpansion,
+                messageText(strid::kZipExpansion, {archivePath.string(), megabytes(total)}), os::Icon::Error);
+    return false;
+  }
+  const auto available = freeBytes(target);
+  if (available && !leavesReserve(total, *available)) {
+    showMessage(prompter, strid::kZipNoRoom,
+                messageText(strid::kZipNoRoom, {target.string(), megabytes(total + kFreeSpaceReserve),
+                                                megabytes(*available)}),
+                os::Icon::Error);
+    return false;
+  }
+  return true;
+}
+
+void showFailure(os::Prompter& prompter, const CZipException& e, const fs::path& archive, std::string_view entry) {
+  showMessage(prompter, 0, failureText(e, archive.string(), entry), os::Icon::Error);
+}
+
 }  // namespace
 
 ImportResult importPackage(const fs::path& archivePath, const fs::path& target, os::Prompter& prompter,
                            const std::string& firstPassword) {
   ImportResult result;
-  std::error_code ec;
-  fs::create_directories(target, ec);
   CMyZipArchive archive;
   try {
     if (!archive.Open(archivePath, CMyZipArchive::zipOpenReadOnly)) {
-      showInternalError(prompter);
+      showMessage(prompter, strid::kZipReadFailed,
+                  messageText(strid::kZipReadFailed, {archivePath.string(), std::strerror(errno)}), os::Icon::Error);
       return result;
     }
-  } catch (const CZipException&) {
-    showInternalError(prompter);
+  } catch (const CZipException& e) {
+    showFailure(prompter, e, archivePath, {});
     return result;
   }
   result.opened = true;
+  if (!checkRoom(archive, archivePath, target, prompter)) {
+    result.failed = true;
+    return result;
+  }
   EntryPassword password{firstPassword};
+  std::string current;
   try {
     for (int i = 0; i < archive.GetCount() && !result.cancelled; ++i) {
       const CZipFileHeader* h = archive.header(i);
+      current = h->name;
       const auto destination = CMyZipArchive::extractTarget(target, h->name, true);
       if (!destination) {
         ++result.refused;
         showMessage(prompter, 0, replaceArg(pkgtext::kUnsafeName, h->name), os::Icon::Warning);
         continue;
       }
-      switch (importEntry(archive, i, archivePath, *destination, password, prompter)) {
+      switch (importEntry(archive, i, archivePath, target, *destination, password, prompter)) {
         case EntryOutcome::Extracted:
           if (!h->isDirectory()) ++result.files;
           break;
         case EntryOutcome::Cancelled: result.cancelled = true; break;
+        case EntryOutcome::NoPassword:
+          result.cancelled = true;
+          result.failed = true;
+          showMessage(prompter, 0,
+                      messageText(password.refused ? strid::kZipWrongPassword : strid::kZipNoPassword, {h->name}),
+                      os::Icon::Error);
+          break;
         case EntryOutcome::Skipped: break;
       }
     }
-  } catch (const CZipException&) {
+  } catch (const CZipException& e) {
     result.failed = true;
-    showInternalError(prompter);
+    showFailure(prompter, e, archivePath, current);
   }
 
+  std::error_code ec;
   std::vector<std::string> folders, files;
   listTopLevelNames(archive, folders, "*.*", kListFolders);
   listTopLevelNames(archive, files, "*.*", kListFiles);

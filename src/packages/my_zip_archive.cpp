@@ -46,6 +46,7 @@ CMyZipArchive::~CMyZipArchive() {
 bool CMyZipArchive::Open(const std::filesystem::path& path, OpenMode mode, int volumeSize) {
   if (!IsClosed() || volumeSize != 0) return false;
   headers_.clear();
+  placeEnds_.clear();
   comment_.clear();
   modified_ = false;
   const auto fileMode = mode == zipCreate ? ArchiveFile::Mode::Create
@@ -147,10 +148,35 @@ void CMyZipArchive::readDirectory() {
     if (h.localHeaderOffset > directoryOffset ||
         h.compressedSize > directoryOffset - h.localHeaderOffset ||
         directoryOffset - h.localHeaderOffset - h.compressedSize < zipfmt::kLocalHeaderSize)
-      throw CZipException(ZipError::BadArchive, "entry " + h.name + ": data exceeds the archive");
+      throw CZipException(ZipError::OutsidePlace, "entry " + h.name + ": data exceeds the archive", h.name);
     headers_.push_back(std::move(h));
   }
   dataEnd_ = directoryOffset;
+  computePlaces();
+}
+
+void CMyZipArchive::computePlaces() {
+  // Each entry owns the bytes from its local header to the next local header in file order
+  // (or the directory). Entries that share bytes are what an expansion bomb is made of: a
+  // few kilobytes of data that every entry inflates again. No honest writer makes them.
+  std::vector<std::size_t> order(headers_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return headers_[a].localHeaderOffset < headers_[b].localHeaderOffset; });
+  placeEnds_.assign(headers_.size(), dataEnd_);
+  for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+    const CZipFileHeader& h = headers_[order[k]];
+    const std::uint64_t next = headers_[order[k + 1]].localHeaderOffset;
+    if (next - h.localHeaderOffset < zipfmt::kLocalHeaderSize + h.compressedSize)
+      throw CZipException(ZipError::Overlap, "entry " + h.name + " overlaps entry " + headers_[order[k + 1]].name,
+                          h.name);
+    placeEnds_[order[k]] = next;
+  }
+}
+
+std::uint64_t CMyZipArchive::placeEnd(int index) const {
+  const auto i = static_cast<std::size_t>(index);
+  return i < placeEnds_.size() ? placeEnds_[i] : dataEnd_;
 }
 
 void CMyZipArchive::writeCentralDirectory() {
@@ -258,6 +284,7 @@ bool CMyZipArchive::DeleteFile(int index) {
   for (auto& h : headers_)
     if (h.localHeaderOffset > start) h.localHeaderOffset -= gap;
   dataEnd_ -= gap;
+  computePlaces();
   file_.setEnd(dataEnd_);
   modified_ = true;
   return true;

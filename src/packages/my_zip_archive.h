@@ -17,6 +17,8 @@
 // existing file only when Close() has written it completely.
 // Not thread-safe: one thread uses an archive object at a time.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -93,6 +95,7 @@ class CMyZipArchive {
   // Writes the entry into `folder` under its bare name (or its whole path with `fullPath`,
   // or `newName`), with the entry's time and attributes. A directory entry makes the folder.
   // The file appears only when its data inflated to the declared size and matched the CRC.
+  // No symbolic link below `folder` is followed (see extract_folder.h).
   // False when the entry cannot be opened (a wrong password); throws CZipException
   // (UnsafeName for a name that is not one file name inside the folder).
   bool ExtractFile(int index, const std::filesystem::path& folder, bool fullPath = false,
@@ -101,6 +104,11 @@ class CMyZipArchive {
   static std::optional<std::filesystem::path> extractTarget(const std::filesystem::path& folder,
                                                             std::string_view entryName,
                                                             bool fullPath);
+  // The same as the folder levels and the file name below the folder.
+  static std::optional<std::vector<std::string>> extractParts(std::string_view entryName, bool fullPath);
+  // The permission bits an extracted file gets: a Unix-made entry's mode without set-id bits,
+  // else read-only or read-write by the DOS attribute.
+  static mode_t entryMode(const CZipFileHeader& header);
 
   bool OpenFile(int index);
   // Bytes of the open entry into `buffer`; 0 at the end.
@@ -124,6 +132,11 @@ class CMyZipArchive {
   struct WriteState;
 
   void readDirectory();
+  // Where each entry's place ends (see placeEnd); throws Overlap for entries sharing bytes.
+  void computePlaces();
+  // The end of the bytes entry `index` may occupy: the next local header in file order, or
+  // the start of the directory.
+  std::uint64_t placeEnd(int index) const;
   bool writable() const { return !IsClosed() && file_.mode() != ArchiveFile::Mode::Read; }
   void beginEntry(CZipFileHeader& header, int level, const std::filesystem::path* source,
                   bool encrypted);
@@ -134,6 +147,7 @@ class CMyZipArchive {
   ArchiveFile file_;
   std::filesystem::path path_;
   std::vector<CZipFileHeader> headers_;
+  std::vector<std::uint64_t> placeEnds_;  // per entry read from the file; see placeEnd()
   std::string password_;
   std::string comment_;  // raw bytes
   bool modified_ = false;

@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "packages/my_zip_archive.h"
 #include "packages/pack_plan.h"
+#include "packages/package_failure.h"
 #include "packages/package_messages.h"
 #include "packages/package_texts.h"
 #include "packages/prepare_pipeline.h"
+#include "resources/language.h"
+#include "resources/string_ids.h"
 
 namespace fs = std::filesystem;
 
@@ -70,11 +74,13 @@ PackResult packFiles(const PackRequest& request, os::Prompter& prompter) {
   CMyZipArchive archive;
   try {
     if (!archive.Open(request.archive, CMyZipArchive::zipCreate)) {
-      showInternalError(prompter);
+      showMessage(prompter, strid::kZipCreateFailed,
+                  messageText(strid::kZipCreateFailed, {request.archive.string(), std::strerror(errno)}),
+                  os::Icon::Error);
       return result;
     }
-  } catch (const CZipException&) {
-    showInternalError(prompter);
+  } catch (const CZipException& e) {
+    showMessage(prompter, 0, failureText(e, request.archive.string()), os::Icon::Error);
     return result;
   }
   archive.SetPassword(request.password);
@@ -134,11 +140,15 @@ PackResult packFiles(const PackRequest& request, os::Prompter& prompter) {
     }
     if (!request.comment.empty()) archive.SetGlobalComment(request.comment);
     result.created = archive.Close();
-  } catch (const CZipException&) {
+    if (!result.created)
+      showMessage(prompter, strid::kZipCreateFailed,
+                  messageText(strid::kZipCreateFailed, {request.archive.string(), std::strerror(errno)}),
+                  os::Icon::Error);
+  } catch (const CZipException& e) {
     archive.Close(true);
     result.created = false;
+    showMessage(prompter, 0, failureText(e, request.archive.string()), os::Icon::Error);
   }
-  if (!result.created) showInternalError(prompter);
   return result;
 }
 

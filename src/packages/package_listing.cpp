@@ -37,7 +37,11 @@ bool opensWith(CMyZipArchive& archive, int index, const std::string& password) {
 std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, std::string_view folder,
                               std::vector<dwg::DrawingItem>& items,
                               std::string_view pattern,
-                              const std::map<std::string, std::string>* entryPasswords) {
+                              const std::map<std::string, std::string>* entryPasswords,
+                              ListingStop* stop) {
+  auto stopAt = [&](ListingStop::Cause cause, const std::string& entry) {
+    if (stop) *stop = ListingStop{cause, entry};
+  };
   const std::string_view wanted = trimSeparators(folder);
   std::size_t added = 0;
   for (int i = 0; i < archive.GetCount(); ++i) {
@@ -65,7 +69,11 @@ std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, st
       if (entryPasswords && known != entryPasswords->end()) password = known->second;
       else password = sharedPassword();
       if (!opensWith(archive, i, password)) {
-        if (testEntryPassword(archive, i, password, prompter) == PasswordTest::Cancelled) break;
+        const bool tried = !password.empty();
+        if (testEntryPassword(archive, i, password, prompter) == PasswordTest::Cancelled) {
+          stopAt(tried ? ListingStop::Cause::WrongPassword : ListingStop::Cause::NoPassword, h->name);
+          break;
+        }
       }
       item.packagePassword = password;
     }
@@ -86,8 +94,10 @@ std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, st
       const std::string question =
           replaceArg(res::loadString(strid::kDamagedContinue), h->name);
       if (showMessage(prompter, strid::kDamagedContinue, question, os::Icon::Question, os::Buttons::YesNo) !=
-          os::Answer::Yes)
+          os::Answer::Yes) {
+        stopAt(ListingStop::Cause::Damaged, h->name);
         break;
+      }
     }
   }
   return added;

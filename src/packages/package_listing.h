@@ -19,16 +19,25 @@
 
 namespace pkg {
 
+// Why a listing stopped before its end: the entry it stopped at and the cause.
+struct ListingStop {
+  enum class Cause { None, NoPassword, WrongPassword, Damaged };
+  Cause cause = Cause::None;
+  std::string entry;
+};
+
 // Entries larger than this are listed with their entry-derived values only.
 constexpr std::size_t kMaxProbedEntry = 256u << 20;
 
 // Appends the entries of `folder` ("" for the top level, "\" separated) whose names match
 // `pattern` (wildcards, ASCII case ignored), numbered after the records in `items`, and
 // answers how many were added. Passwords and the question about a damaged entry are asked
-// through `prompter`.
+// through `prompter`. When the listing stops early (a cancelled password, a damaged entry not
+// gone past) and `stop` is given, it says where and why.
 std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, std::string_view folder,
                               std::vector<dwg::DrawingItem>& items,
                               std::string_view pattern = "*.dwg",
-                              const std::map<std::string, std::string>* entryPasswords = nullptr);
+                              const std::map<std::string, std::string>* entryPasswords = nullptr,
+                              ListingStop* stop = nullptr);
 
 }  // namespace pkg

@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "os/le_bytes.h"
-#include "os/temporary_file.h"
+#include "packages/extract_folder.h"
 #include "packages/my_zip_archive.h"
 #include "packages/zip_archive_state.h"
 
@@ -24,31 +24,17 @@ bool safeComponent(std::string_view c) {
   return c.find('\0') == std::string_view::npos && c.find('/') == std::string_view::npos;
 }
 
-mode_t currentUmask() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
-}
-
-
-void writeAll(int fd, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw CZipException(ZipError::WriteError, std::string("cannot write: ") + std::strerror(errno));
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 bool CMyZipArchive::OpenFile(int index) {
   if (IsClosed() || reading_ || writing_) return false;
   const CZipFileHeader* h = header(index);
   if (!h) return false;
+  if (h->method == zipfmt::kMethodAes)
+    throw CZipException(ZipError::AesEncryption, "AES encryption is not supported", h->name);
   if (h->method != zipfmt::kMethodStored && h->method != zipfmt::kMethodDeflate)
-    throw CZipException(ZipError::UnsupportedMethod, "unsupported compression method " + std::to_string(h->method));
+    throw CZipException(ZipError::UnsupportedMethod, "unsupported compression method " + std::to_string(h->method),
+                        h->name);
   if (h->isEncrypted() && password_.empty()) return false;
 
   unsigned char local[zipfmt::kLocalHeaderSize];
@@ -68,9 +54,10 @@ bool CMyZipArchive::OpenFile(int index) {
   state->index = index;
   state->offset = std::uint64_t{h->localHeaderOffset} + zipfmt::kLocalHeaderSize + nameLength + extraLength;
   state->compressedLeft = h->compressedSize;
-  // The local header's own fields may differ in length from the directory's: check again.
-  if (state->offset + state->compressedLeft > dataEnd_)
-    throw CZipException(ZipError::BadArchive, "entry data exceeds the archive");
+  // The local header's own fields may differ in length from the directory's: the data must
+  // still end within the entry's place.
+  if (state->offset > placeEnd(index) || state->compressedLeft > placeEnd(index) - state->offset)
+    throw CZipException(ZipError::OutsidePlace, "entry " + h->name + ": data run past its place", h->name);
   state->declared = h->uncompressedSize;
   state->deflated = h->method == zipfmt::kMethodDeflate;
 
@@ -174,80 +161,74 @@ bool CMyZipArchive::TestFile(int index, std::size_t bufferSize) {
   return true;
 }
 
-std::optional<std::filesystem::path> CMyZipArchive::extractTarget(const std::filesystem::path& folder,
-                                                                  std::string_view entryName,
-                                                                  bool fullPath) {
-  std::filesystem::path target = folder;
+std::optional<std::vector<std::string>> CMyZipArchive::extractParts(std::string_view entryName, bool fullPath) {
   if (!fullPath) {
     const auto cut = entryName.find_last_of('\\');
     const std::string_view base = cut == std::string_view::npos ? entryName : entryName.substr(cut + 1);
     if (!safeComponent(base)) return std::nullopt;
-    return target / std::string(base);
+    return std::vector<std::string>{std::string(base)};
   }
   // A whole path must stay inside the folder: no absolute names, drive letters or "..".
   if (entryName.empty() || entryName.front() == '\\' || entryName.front() == '/') return std::nullopt;
   if (entryName.size() >= 2 && entryName[1] == ':') return std::nullopt;
+  std::vector<std::string> parts;
   std::size_t start = 0;
-  bool any = false;
   while (start <= entryName.size()) {
     const auto end = std::min(entryName.find('\\', start), entryName.size());
     const std::string_view part = entryName.substr(start, end - start);
     if (!part.empty()) {
       if (!safeComponent(part) || part.find(':') != std::string_view::npos) return std::nullopt;
-      target /= std::string(part);
-      any = true;
+      parts.emplace_back(part);
     }
     start = end + 1;
   }
-  if (!any) return std::nullopt;
+  if (parts.empty()) return std::nullopt;
+  return parts;
+}
+
+std::optional<std::filesystem::path> CMyZipArchive::extractTarget(const std::filesystem::path& folder,
+                                                                  std::string_view entryName,
+                                                                  bool fullPath) {
+  const auto parts = extractParts(entryName, fullPath);
+  if (!parts) return std::nullopt;
+  std::filesystem::path target = folder;
+  for (const auto& part : *parts) target /= part;
   return target;
+}
+
+mode_t CMyZipArchive::entryMode(const CZipFileHeader& h) {
+  if ((h.versionMadeBy >> 8) == 3 && (h.externalAttributes >> 16) != 0)
+    return (h.externalAttributes >> 16) & 0777;  // never set-id bits from an archive
+  if (h.externalAttributes & zipfmt::kAttrReadOnly) return 0444;
+  return 0666;
 }
 
 bool CMyZipArchive::ExtractFile(int index, const std::filesystem::path& folder, bool fullPath,
                                 const std::string* newName, std::size_t bufferSize) {
   const CZipFileHeader* h = header(index);
   if (!h || IsClosed() || reading_ || writing_) return false;
-  const auto target = extractTarget(folder, newName ? std::string_view(*newName) : std::string_view(h->name),
-                                    fullPath);
-  if (!target) throw CZipException(ZipError::UnsafeName, "unsafe entry name: " + h->name);
-  std::error_code error;
+  const std::string_view name = newName ? std::string_view(*newName) : std::string_view(h->name);
+  const auto parts = extractParts(name, fullPath);
+  if (!parts) throw CZipException(ZipError::UnsafeName, "unsafe entry name: " + h->name, h->name);
+  const pkg::ExtractFolder root(folder);
   if (h->isDirectory()) {
-    std::filesystem::create_directories(*target, error);
-    if (!std::filesystem::is_directory(*target))
-      throw CZipException(ZipError::WriteError, "cannot create " + target->string());
+    root.makeFolders(*parts);
     return true;
   }
-  if (fullPath) std::filesystem::create_directories(target->parent_path(), error);
   if (!OpenFile(index)) return false;
   try {
     // Written under a temporary name and renamed once complete and checked, so a damaged
     // entry or a wrong password leaves neither a partial file nor a clobbered old one.
-    std::string hidden = ".";
-    hidden += target->filename().string();
-    hidden += ".~";
-    os::TemporaryFile temp;
-    if (!temp.create(target->parent_path(), hidden))
-      throw CZipException(ZipError::WriteError, "cannot create a file in " + target->parent_path().string());
-    const int fd = temp.fd();
+    pkg::PendingFile file = root.createFile(*parts);
     std::vector<char> buffer(std::max<std::size_t>(bufferSize, 1));
     for (;;) {
       const std::size_t n = ReadFile(buffer.data(), buffer.size());
       if (n == 0) break;
-      writeAll(fd, buffer.data(), n);
+      file.write(buffer.data(), n);
     }
-    if (!reading_->finished) throw CZipException(ZipError::DataError, "entry ends early");
+    if (!reading_->finished) throw CZipException(ZipError::DataError, "entry ends early", h->name);
     CloseFile();
-    mode_t mode = 0666;
-    if ((h->versionMadeBy >> 8) == 3 && (h->externalAttributes >> 16) != 0)
-      mode = (h->externalAttributes >> 16) & 0777;  // never set-id bits from an archive
-    else if (h->externalAttributes & zipfmt::kAttrReadOnly)
-      mode = 0444;
-    ::fchmod(fd, mode & ~currentUmask());
-    // The entry's time as modification time; access time now.
-    const struct timespec times[2] = {{0, UTIME_NOW}, {h->modificationTime(), 0}};
-    ::futimens(fd, times);
-    if (!temp.commit(*target, os::TemporaryFile::Sync::No))
-      throw CZipException(ZipError::WriteError, "cannot write " + target->string());
+    file.commit(entryMode(*h), h->modificationTime());
   } catch (...) {
     CloseFile(true);
     throw;

@@ -32,7 +32,7 @@ std::string sizesField(std::uint32_t crc, std::uint32_t compressed, std::uint32_
 // Entry sizes stay below 4 GiB: the local header has 32-bit fields only, and an entry that
 // large is no library drawing. Offsets and counts have no such limit (ZIP64 records).
 void checkFits(std::uint64_t value, const std::string& name) {
-  if (value >= zipfmt::kMax32) throw CZipException(ZipError::TooLong, "entry " + name + ": 4 GiB or larger");
+  if (value >= zipfmt::kMax32) throw CZipException(ZipError::EntryTooLarge, "entry " + name + ": 4 GiB or larger", name);
 }
 
 }  // namespace

@@ -106,14 +106,23 @@ TEST_F(ImportEngineTest, PasswordIsAskedOnceAndKeptForLaterEntries) {
   EXPECT_EQ(dvtest::readBytes(target() / "c.dwg"), "3");
 }
 
-TEST_F(ImportEngineTest, CancelledPasswordStopsAndLeavesNoFile) {
+TEST_F(ImportEngineTest, CancelledPasswordNamesTheEntryAndReportsNoSuccess) {
   makePackage({{"a.dwg", "plain"}, {"b.dwg", "secret"}}, {"", "pw"});
   prompter_.queue(os::ScriptedAnswer::cancel());
   const auto r = pkg::runImportCommand(zipPath(), target(), prompter_);
   EXPECT_TRUE(r.cancelled);
+  EXPECT_TRUE(r.failed);
   EXPECT_EQ(r.files, 1);
   EXPECT_FALSE(std::filesystem::exists(target() / "b.dwg"));
-  EXPECT_EQ(lastMessage(), "成功导入 1 个文件。");
+  EXPECT_EQ(lastMessage(), "条目 'b.dwg' 已加密，但没有提供密码。");
+}
+
+TEST_F(ImportEngineTest, WrongPasswordThenCancelSaysTheWrongPassword) {
+  makePackage({{"b.dwg", "secret"}}, {"pw"});
+  prompter_.queue(os::ScriptedAnswer::cancel());
+  const auto r = pkg::runImportCommand(zipPath(), target(), prompter_, "wrong");
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(lastMessage(), "条目 'b.dwg' 的密码错误。");
 }
 
 TEST_F(ImportEngineTest, NamesThatEscapeTheTargetAreRefusedAndNotCounted) {
@@ -140,13 +149,13 @@ TEST_F(ImportEngineTest, DirectoryEntriesOfTheOriginalPlatformImport) {
   EXPECT_TRUE(std::filesystem::is_directory(target() / "Pumps" / "Empty"));
 }
 
-TEST_F(ImportEngineTest, DamagedEntryEndsWithInternalErrorAndNoSuccessMessage) {
+TEST_F(ImportEngineTest, DamagedEntryNamesTheEntryAndTheCauseAndNoSuccessMessage) {
   std::string bytes = dvtest::buildZip({dvtest::raw("a.dwg", "abc"), dvtest::raw("b.dwg", "def")});
   bytes[30 + 5] = 'X';  // a.dwg's data no longer matches its CRC
   dvtest::writeBytes(zipPath(), bytes);
   const auto r = pkg::runImportCommand(zipPath(), target(), prompter_);
   EXPECT_TRUE(r.failed);
-  EXPECT_EQ(lastMessage(), "应用程序内部错误。");
+  EXPECT_EQ(lastMessage(), "条目 'a.dwg'：数据与其校验和 (CRC) 不符，压缩包已损坏。");
   EXPECT_FALSE(std::filesystem::exists(target() / "a.dwg"));
 }
 

@@ -1,0 +1,131 @@
+// Packages made to fill the disk or to write outside the target: entries that share bytes,
+// data outside their place, expansion past the ratio, links planted in the target.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "os/scripted_prompter.h"
+#include "packages/archive_fixture.h"
+#include "packages/import_engine.h"
+#include "packages/tool_run.h"
+#include "packages/zip_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HostileArchiveTest : public dvtest::ArchiveTest {
+ protected:
+  fs::path target() const { return dir_ / "target"; }
+  bool targetIsEmpty() const { return !fs::exists(target()) || fs::is_empty(target()); }
+
+  os::ScriptedPrompter prompter_;
+};
+
+// One deflate stream that every entry claims as its own: each inflates it again.
+std::string sharedStreamBomb(int entries) {
+  const std::string plain(1 << 20, '\0');
+  dvtest::RawEntry first = dvtest::raw("0.dwg", prepareBytes(plain, 9).bytes);
+  first.method = 8;
+  first.plain = plain;
+  std::vector<dvtest::RawEntry> all{first};
+  for (int i = 1; i < entries; ++i) {
+    dvtest::RawEntry again = first;
+    again.name = "0.dwg";  // the same local header, so the same name
+    again.declaredOffset = 0;
+    again.data.clear();  // nothing of its own in the file
+    again.declaredCompressed = static_cast<std::int64_t>(first.data.size());
+    all.push_back(again);
+  }
+  return dvtest::buildZip(all);
+}
+
+TEST_F(HostileArchiveTest, EntriesOutsideTheirPlaceAreRefusedBeforeAnythingIsWritten) {
+  // Entry a's data are declared 40 bytes longer: they run over b's local header.
+  std::string intoNext = dvtest::buildZip({dvtest::raw("a.dwg", "aaaa", 0, 20, 0, "", -1, 44), dvtest::raw("b.dwg", "bbbb")});
+  dvtest::RawEntry inDirectory = dvtest::raw("c.dwg", "cccc");
+  inDirectory.declaredOffset = 100;  // its header would run into the directory at 114
+  struct Case {
+    const char* what;
+    std::string bytes;
+    ZipError code;
+  } cases[] = {
+      {"every entry on one deflate stream", sharedStreamBomb(50), ZipError::Overlap},
+      {"data running over the next header", intoNext, ZipError::Overlap},
+      {"a local header inside the directory", dvtest::buildZip({dvtest::raw("a.dwg", std::string(40, 'a')), inDirectory}),
+       ZipError::OutsidePlace},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dvtest::writeBytes(zipPath(), c.bytes);
+    CMyZipArchive a;
+    try {
+      a.Open(zipPath(), CMyZipArchive::zipOpenReadOnly);
+      ADD_FAILURE() << "opened";
+    } catch (const CZipException& e) {
+      EXPECT_EQ(e.code(), c.code) << e.what();
+    }
+    const auto r = pkg::runImportCommand(zipPath(), target(), prompter_);
+    EXPECT_FALSE(r.opened);
+    EXPECT_TRUE(targetIsEmpty());
+  }
+}
+
+TEST_F(HostileArchiveTest, ALocalHeaderLongerThanTheDirectorySaysCannotReachPastItsPlace) {
+  // The local header of a.dwg carries a 100-byte extra field the directory knows nothing of:
+  // its data, read from behind that field, would run into b.dwg.
+  std::string bytes = dvtest::buildZip({dvtest::raw("a.dwg", std::string(150, 'a')), dvtest::raw("b.dwg", "b")});
+  bytes[28] = 100;
+  dvtest::writeBytes(zipPath(), bytes);
+  CMyZipArchive a;
+  ASSERT_TRUE(a.Open(zipPath(), CMyZipArchive::zipOpenReadOnly));
+  try {
+    a.OpenFile(0);
+    ADD_FAILURE() << "opened";
+  } catch (const CZipException& e) {
+    EXPECT_EQ(e.code(), ZipError::OutsidePlace);
+  }
+}
+
+TEST_F(HostileArchiveTest, ImportThatWouldExpandPastTheRatioIsRefusedWithNothingWritten) {
+  // 300 MiB of zeros deflate to about 300 KB: past 1000 to 1 and past the floor.
+  const std::string zeros(300u << 20, '\0');
+  dvtest::RawEntry big = dvtest::raw("zeros.dwg", prepareBytes(zeros, 9).bytes);
+  big.method = 8;
+  big.plain = zeros;
+  dvtest::writeBytes(zipPath(), dvtest::buildZip({dvtest::raw("small.dwg", "x"), big}));
+  dvtest::ToolHome home;
+  const auto run = home.run("import " + dvtest::quote(zipPath()) + " " + dvtest::quote(target()));
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("would expand to 301 MB, more than 1000 times its size"), std::string::npos) << run.output;
+  EXPECT_TRUE(targetIsEmpty());
+}
+
+TEST_F(HostileArchiveTest, ALinkedFolderInTheTargetIsNotFollowed) {
+  const fs::path outside = dir_ / "outside";
+  fs::create_directories(outside);
+  fs::create_directories(target());
+  fs::create_directory_symlink(outside, target() / "Pumps");
+  dvtest::writeBytes(zipPath(), dvtest::buildZip({dvtest::raw("Pumps/evil.dwg", "evil"), dvtest::raw("ok.dwg", "ok")}));
+  dvtest::ToolHome home;
+  const auto run = home.run("import " + dvtest::quote(zipPath()) + " " + dvtest::quote(target()));
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.output.find("Pumps' is a symbolic link"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(fs::is_symlink(target() / "Pumps"));
+}
+
+TEST_F(HostileArchiveTest, ALinkInPlaceOfAFileIsReplacedNotWrittenThrough) {
+  const fs::path outside = dir_ / "outside.dwg";
+  dvtest::writeBytes(outside, "precious");
+  fs::create_directories(target());
+  fs::create_symlink(outside, target() / "a.dwg");
+  dvtest::writeBytes(zipPath(), dvtest::buildZip({dvtest::raw("a.dwg", "from the package")}));
+  prompter_.queue(os::ScriptedAnswer::press(os::Answer::Yes));  // overwrite a.dwg
+  const auto r = pkg::importPackage(zipPath(), target(), prompter_);
+  EXPECT_FALSE(r.failed);
+  EXPECT_EQ(dvtest::readBytes(outside), "precious");
+  EXPECT_FALSE(fs::is_symlink(target() / "a.dwg"));
+  EXPECT_EQ(dvtest::readBytes(target() / "a.dwg"), "from the package");
+}
+
+}  // namespace

@@ -71,6 +71,10 @@ void ArchiveFile::readAt(std::uint64_t offset, void* buffer, std::size_t count) 
 
 std::size_t ArchiveFile::readSome(std::uint64_t offset, void* buffer, std::size_t count) {
   if (!buffer_.empty() && offset + count > bufferStart_) flush();
+  return readShared(offset, buffer, count);
+}
+
+std::size_t ArchiveFile::readShared(std::uint64_t offset, void* buffer, std::size_t count) const {
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < count) {

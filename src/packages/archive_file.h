@@ -5,7 +5,7 @@
 // written beside the target under a temporary name and renamed over the target only by
 // finish(), so an existing archive is replaced only by a complete new one; abandon() or the
 // destructor removes the temporary file. Errors throw CZipException (ReadError,
-// WriteError). Not thread-safe.
+// WriteError). Not thread-safe, except readShared().
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +38,11 @@ class ArchiveFile {
   void readAt(std::uint64_t offset, void* buffer, std::size_t count);
   // Up to `count` bytes; answers how many were read.
   std::size_t readSome(std::uint64_t offset, void* buffer, std::size_t count);
+  // Up to `count` bytes of what is on disk, bypassing the write buffer (call flushWrites()
+  // first when writes may be pending). Safe from several threads at once.
+  std::size_t readShared(std::uint64_t offset, void* buffer, std::size_t count) const;
+  // Writes out what append() buffered.
+  void flushWrites() { flush(); }
 
   // Appends at the end (see setEnd).
   void append(const void* bytes, std::size_t count);

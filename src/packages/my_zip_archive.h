@@ -30,6 +30,7 @@
 
 #include "packages/archive_file.h"
 #include "packages/entry_compressor.h"
+#include "packages/entry_reader.h"
 #include "packages/pkware_cipher.h"
 #include "packages/zip_error.h"
 #include "packages/zip_header.h"
@@ -110,11 +111,19 @@ class CMyZipArchive {
   // else read-only or read-write by the DOS attribute.
   static mode_t entryMode(const CZipFileHeader& header);
 
+  // Opens entry `index` with the archive's password; false when the entry is encrypted and
+  // the password is missing or fails the check byte. Throws for an entry that cannot be read
+  // (AesEncryption, UnsupportedMethod, OutsidePlace, ...).
   bool OpenFile(int index);
-  // Bytes of the open entry into `buffer`; 0 at the end.
+  // Bytes of the open entry into `buffer`; 0 at the end, once the whole entry matched its
+  // declared size and CRC-32 (throws SizeMismatch, BadCrc, DataError otherwise).
   std::size_t ReadFile(void* buffer, std::size_t count);
-  // Checks the CRC-32 when the whole entry was read (throws BadCrc on a mismatch).
+  // Drops the open entry.
   void CloseFile(bool afterException = false);
+  // The entry's reading layers on their own, for reading several entries at once (on
+  // separate threads): the archive must be open read-only and stay open while the stream
+  // lives. Thread-safe against other OpenStream calls and their streams.
+  OpenedEntry OpenStream(int index, std::string_view password) const;
   // Reads the entry completely; false when it cannot be opened.
   bool TestFile(int index, std::size_t bufferSize = kDefaultBuffer);
 

@@ -1,22 +1,13 @@
-// Reading entries: decryption, inflation, the CRC check, extraction to files.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <zlib.h>
-
+// Reading entries through the stack of layers entry_reader.h builds; extraction to files.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <ctime>
 
-#include "os/le_bytes.h"
+#include "packages/entry_extraction.h"
+#include "packages/entry_reader.h"
 #include "packages/extract_folder.h"
 #include "packages/my_zip_archive.h"
 #include "packages/zip_archive_state.h"
 
 namespace {
-
-constexpr std::size_t kInputChunk = 1u << 16;
 
 // One path component that names a file inside a folder and nothing else.
 bool safeComponent(std::string_view c) {
@@ -26,123 +17,39 @@ bool safeComponent(std::string_view c) {
 
 }  // namespace
 
+OpenedEntry CMyZipArchive::OpenStream(int index, std::string_view password) const {
+  const CZipFileHeader* h = header(index);
+  if (!h || IsClosed() || file_.mode() != ArchiveFile::Mode::Read)
+    throw CZipException(ZipError::WrongState, "the archive is not open for reading");
+  return openEntryStream(file_, *h, placeEnd(index), password);
+}
+
 bool CMyZipArchive::OpenFile(int index) {
   if (IsClosed() || reading_ || writing_) return false;
   const CZipFileHeader* h = header(index);
   if (!h) return false;
-  if (h->method == zipfmt::kMethodAes)
-    throw CZipException(ZipError::AesEncryption, "AES encryption is not supported", h->name);
-  if (h->method != zipfmt::kMethodStored && h->method != zipfmt::kMethodDeflate)
-    throw CZipException(ZipError::UnsupportedMethod, "unsupported compression method " + std::to_string(h->method),
-                        h->name);
-  if (h->isEncrypted() && password_.empty()) return false;
-
-  unsigned char local[zipfmt::kLocalHeaderSize];
-  file_.readAt(h->localHeaderOffset, local, sizeof local);
-  os::LeReader r(std::string_view(reinterpret_cast<const char*>(local), sizeof local));
-  std::uint32_t signature = 0;
-  std::uint16_t skip16 = 0, nameLength = 0, extraLength = 0;
-  std::uint32_t skip32 = 0;
-  r.readU32(signature);
-  for (int i = 0; i < 5; ++i) r.readU16(skip16);
-  for (int i = 0; i < 3; ++i) r.readU32(skip32);
-  r.readU16(nameLength);
-  r.readU16(extraLength);
-  if (signature != zipfmt::kLocalSignature) throw CZipException(ZipError::BadArchive, "damaged local header");
-
+  // Entries written in this session may still sit in the write buffer.
+  file_.flushWrites();
+  OpenedEntry opened = openEntryStream(file_, *h, placeEnd(index), password_);
+  if (opened.status != EntryOpen::Ok) return false;
   auto state = std::make_unique<ReadState>();
   state->index = index;
-  state->offset = std::uint64_t{h->localHeaderOffset} + zipfmt::kLocalHeaderSize + nameLength + extraLength;
-  state->compressedLeft = h->compressedSize;
-  // The local header's own fields may differ in length from the directory's: the data must
-  // still end within the entry's place.
-  if (state->offset > placeEnd(index) || state->compressedLeft > placeEnd(index) - state->offset)
-    throw CZipException(ZipError::OutsidePlace, "entry " + h->name + ": data run past its place", h->name);
-  state->declared = h->uncompressedSize;
-  state->deflated = h->method == zipfmt::kMethodDeflate;
-
-  if (h->isEncrypted()) {
-    if (state->compressedLeft < zipfmt::kEncryptionHeaderSize)
-      throw CZipException(ZipError::BadArchive, "encrypted entry without its header");
-    std::uint8_t head[zipfmt::kEncryptionHeaderSize];
-    file_.readAt(state->offset, head, sizeof head);
-    state->cipher.emplace(password_);
-    state->cipher->decrypt(head, sizeof head);
-    const std::uint8_t check = (h->flags & zipfmt::kFlagDescriptor)
-                                   ? static_cast<std::uint8_t>(h->modTime >> 8)
-                                   : static_cast<std::uint8_t>(h->crc32 >> 24);
-    if (head[zipfmt::kEncryptionHeaderSize - 1] != check) return false;
-    state->offset += zipfmt::kEncryptionHeaderSize;
-    state->compressedLeft -= zipfmt::kEncryptionHeaderSize;
-  }
-  if (!state->deflated && state->compressedLeft != state->declared)
-    throw CZipException(ZipError::SizeMismatch, "stored entry's sizes disagree");
-  if (state->deflated) {
-    state->inflater = std::make_unique<Inflater>();
-    state->input.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kInputChunk, state->compressedLeft + 1)));
-  }
+  state->stream = std::move(opened.stream);
   reading_ = std::move(state);
   return true;
 }
 
 std::size_t CMyZipArchive::ReadFile(void* buffer, std::size_t count) {
-  if (!reading_ || count == 0) return 0;
-  ReadState& s = *reading_;
-  if (s.finished) return 0;
-  auto* out = static_cast<unsigned char*>(buffer);
-  std::size_t produced = 0;
-  if (!s.deflated) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, s.compressedLeft));
-    file_.readAt(s.offset, out, n);
-    if (s.cipher) s.cipher->decrypt(out, n);
-    s.offset += n;
-    s.compressedLeft -= n;
-    produced = n;
-    if (s.compressedLeft == 0) s.finished = true;
-  } else {
-    z_stream& z = s.inflater->stream();
-    z.next_out = out;
-    z.avail_out = static_cast<uInt>(std::min<std::size_t>(count, 1u << 30));
-    while (z.avail_out > 0) {
-      if (s.inputPos == s.inputLen && s.compressedLeft > 0) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(s.input.size(), s.compressedLeft));
-        file_.readAt(s.offset, s.input.data(), n);
-        if (s.cipher) s.cipher->decrypt(s.input.data(), n);
-        s.offset += n;
-        s.compressedLeft -= n;
-        s.inputPos = 0;
-        s.inputLen = n;
-      }
-      z.next_in = s.input.data() + s.inputPos;
-      z.avail_in = static_cast<uInt>(s.inputLen - s.inputPos);
-      const uInt before = z.avail_out;
-      const uInt inputBefore = z.avail_in;
-      const int rc = s.inflater->run();
-      s.inputPos = s.inputLen - z.avail_in;
-      if (rc == Z_STREAM_END) {
-        s.finished = true;
-        break;
-      }
-      if (z.avail_out == before && z.avail_in == inputBefore && s.compressedLeft == 0)
-        throw CZipException(ZipError::DataError, "deflate data ends early");
-    }
-    produced = static_cast<std::size_t>(z.next_out - out);
-  }
-  s.crc = static_cast<std::uint32_t>(::crc32_z(s.crc, out, produced));
-  s.delivered += produced;
-  if (s.delivered > s.declared)
-    throw CZipException(ZipError::SizeMismatch, "entry inflates beyond its declared size");
-  if (s.finished && s.delivered != s.declared)
-    throw CZipException(ZipError::SizeMismatch, "entry inflates short of its declared size");
-  return produced;
+  if (!reading_ || count == 0 || reading_->finished) return 0;
+  const std::size_t n = reading_->stream->read(static_cast<char*>(buffer), count);
+  if (n == 0) reading_->finished = true;
+  return n;
 }
 
-void CMyZipArchive::CloseFile(bool afterException) {
-  if (!reading_) return;
-  std::unique_ptr<ReadState> state = std::move(reading_);
-  if (afterException || !state->finished) return;
-  if (state->crc != headers_[static_cast<std::size_t>(state->index)].crc32)
-    throw CZipException(ZipError::BadCrc, "CRC mismatch in " + headers_[static_cast<std::size_t>(state->index)].name);
+void CMyZipArchive::CloseFile(bool) {
+  // The check layer verified size and CRC when the entry was read to its end; an entry
+  // closed before that is simply dropped.
+  reading_.reset();
 }
 
 bool CMyZipArchive::TestFile(int index, std::size_t bufferSize) {
@@ -151,8 +58,6 @@ bool CMyZipArchive::TestFile(int index, std::size_t bufferSize) {
     std::vector<char> buffer(std::max<std::size_t>(bufferSize, 1));
     while (ReadFile(buffer.data(), buffer.size()) > 0) {
     }
-    // A deflate stream that never reached its end is damaged, not merely closed early.
-    if (!reading_->finished) throw CZipException(ZipError::DataError, "entry ends early");
     CloseFile();
   } catch (...) {
     CloseFile(true);
@@ -217,18 +122,9 @@ bool CMyZipArchive::ExtractFile(int index, const std::filesystem::path& folder, 
   }
   if (!OpenFile(index)) return false;
   try {
-    // Written under a temporary name and renamed once complete and checked, so a damaged
-    // entry or a wrong password leaves neither a partial file nor a clobbered old one.
-    pkg::PendingFile file = root.createFile(*parts);
     std::vector<char> buffer(std::max<std::size_t>(bufferSize, 1));
-    for (;;) {
-      const std::size_t n = ReadFile(buffer.data(), buffer.size());
-      if (n == 0) break;
-      file.write(buffer.data(), n);
-    }
-    if (!reading_->finished) throw CZipException(ZipError::DataError, "entry ends early", h->name);
+    pkg::extractToFile(*reading_->stream, root, *parts, *h, buffer);
     CloseFile();
-    file.commit(entryMode(*h), h->modificationTime());
   } catch (...) {
     CloseFile(true);
     throw;

@@ -6,23 +6,15 @@
 #include <optional>
 #include <vector>
 
+#include "packages/entry_stream.h"
 #include "packages/my_zip_archive.h"
 #include "packages/pkware_cipher.h"
 #include "packages/zlib_stream.h"
 
 struct CMyZipArchive::ReadState {
   int index = -1;
-  std::uint64_t offset = 0;           // next compressed byte in the file
-  std::uint64_t compressedLeft = 0;   // compressed bytes not yet read from the file
-  std::uint64_t declared = 0;         // uncompressed size the header promises
-  std::uint64_t delivered = 0;
-  std::uint32_t crc = 0;
-  bool deflated = false;
-  bool finished = false;              // the whole entry was delivered
-  std::optional<PkwareCipher> cipher;
-  std::unique_ptr<Inflater> inflater;
-  std::vector<unsigned char> input;
-  std::size_t inputPos = 0, inputLen = 0;
+  std::unique_ptr<EntryStream> stream;  // the entry's layers, the check layer on top
+  bool finished = false;                // read to its end, size and CRC verified
 };
 
 struct CMyZipArchive::WriteState {

@@ -10,23 +10,16 @@
 #include <QTreeView>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <system_error>
 
 #include "drawing/drawing_file_reader.h"
-#include "drawing/drawing_folder.h"
 #include "drawing/dwg_version.h"
 #include "library/command_ids.h"
 #include "library/item_list_texts.h"
-#include "library/settings_keys.h"
+#include "library/item_store.h"
 #include "library/settings_store.h"
 #include "library/window_messages.h"
-#include "packages/member_path.h"
-#include "packages/member_rewrite.h"
-#include "packages/my_zip_archive.h"
-#include "packages/package_listing.h"
 #include "packages/package_password.h"
-#include "packages/package_services.h"
 #include "preview/thumbnail.h"
 #include "preview/thumbnail_worker.h"
 #include "resources/string_ids.h"
@@ -78,7 +71,7 @@ class BlockNameDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-CItemsListView::CItemsListView(QWidget* parent) : CSortListView(parent) {
+CItemsListView::CItemsListView(QWidget* parent) : CSortListView(parent), store_(library::openItemStore({})) {
   setObjectName("ItemsListView");
   setColumnSortType(ItemListModel::kSizeColumn, library::SortType::Number);
   setColumnSortType(ItemListModel::kDateColumn, library::SortType::Date);
@@ -148,42 +141,17 @@ QImage CItemsListView::placeholderImage() const {
   return image;
 }
 
-std::vector<dwg::DrawingItem> CItemsListView::listItems(const std::string& path, bool& inPackage) {
-  std::vector<dwg::DrawingItem> items;
-  const std::string pattern = filter_ == 0 ? "*.*" : "*.dwg";
-  inPackage = false;
-  if (auto member = parseMemberPath(path)) {
-    inPackage = true;
-    std::string inner = member->entry;
-    while (!inner.empty() && (inner.back() == '\\' || inner.back() == '/')) inner.pop_back();
-    CMyZipArchive archive;
-    try {
-      if (!archive.Open(fs::path(member->archive), CMyZipArchive::zipOpenReadOnly)) return items;
-      pkg::listPackageFolder(os::prompter(), archive, inner, items, filter_ == 0 ? "*" : pattern);
-      archive.Close();
-    } catch (const std::exception&) {
-      // A damaged package shows what was listed before the damage.
-      archive.Close(true);
-    }
-    return items;
-  }
-  dwg::ListOptions options;
-  options.pattern = pattern;
-  options.includeHidden = (library::settingsStore().optionBits() & 0x1) != 0;
-  dwg::listFolder(fs::path(path), items, options);
-  return items;
-}
-
 void CItemsListView::showFolder(const std::string& fileSystemPath) {
   stopThumbnails();
   model().clear();
   folder_ = fileSystemPath;
+  store_ = library::openItemStore(folder_);
   emit statusText(qs(library::settingsStore().loadString(strid::kShowing)));
   if (folder_.empty()) {
     emit statusText(qs(library::settingsStore().loadString(strid::kReady)));
     return;
   }
-  std::vector<dwg::DrawingItem> items = listItems(folder_, inPackage_);
+  std::vector<dwg::DrawingItem> items = store_->list({filter_, library::settingsStore().optionBits()}, os::prompter());
   if (items.empty()) {
     emit statusText(qs(library::settingsStore().loadString(strid::kReady)));
     return;
@@ -262,11 +230,7 @@ void CItemsListView::setViewStyle(std::uint32_t style) {
 
 std::string CItemsListView::fullPath(int row) const {
   if (row < 0 || row >= model().rowCount()) return {};
-  const std::string& name = model().row(row).item.fileName;
-  if (inPackage_) return folder_ + name;  // "ARCHIVE>FOLDER\" + entry name
-  std::string base = folder_;
-  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
-  return base + name;
+  return store_->pathOf(model().row(row).item.fileName);
 }
 
 void CItemsListView::selectionChanged() {
@@ -313,14 +277,7 @@ bool CItemsListView::finishRename(int row, const std::string& name) {
       return false;
     case library::BlockNameCheck::Ok: break;
   }
-  bool written = false;
-  if (inPackage_) {
-    written = renameInPackage(row, name);
-  } else {
-    const auto status = dwg::renameBlock(fs::path(fullPath(row)), name, /*keepFileTimes=*/true);
-    written = status == dwg::HeaderWriteStatus::Written || status == dwg::HeaderWriteStatus::NoEntry;
-  }
-  if (!written) {
+  if (!store_->renameBlock(model().row(row).item, name)) {
     library::internalError(__LINE__, kSourceName);
     reopenEdit(row);
     return false;
@@ -328,15 +285,6 @@ bool CItemsListView::finishRename(int row, const std::string& name) {
   model().setBlockName(row, name);
   selectionChanged();
   return true;
-}
-
-bool CItemsListView::renameInPackage(int row, const std::string& name) {
-  const auto member = parseMemberPath(fullPath(row));
-  if (!member) return false;
-  const dwg::DrawingItem& it = model().row(row).item;
-  const std::string password = it.packagePassword.empty() ? pkg::sharedPassword() : it.packagePassword;
-  return pkg::rewriteMemberBlockName(fs::path(member->archive), member->entry, name, password) ==
-         pkg::MemberRewriteStatus::Rewritten;
 }
 
 void CItemsListView::deleteSelected() {
@@ -352,15 +300,7 @@ void CItemsListView::deleteSelected() {
     return;
   stopThumbnails();
   for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
-    const std::string path = fullPath(*r);
-    bool gone = false;
-    if (inPackage_) {
-      gone = pkg::deleteMember(path);
-    } else {
-      std::error_code ec;
-      gone = fs::remove(fs::path(path), ec) && !ec;
-    }
-    if (gone) model().removeRowAt(*r);
+    if (store_->remove(model().row(*r).item)) model().removeRowAt(*r);
   }
   selectionChanged();
 }
@@ -378,7 +318,7 @@ void CItemsListView::showProperties() {
   auto rows = selectedRows();
   int row = rows.empty() ? selection()->currentIndex().row() : rows.front();
   if (row < 0 || row >= model().rowCount()) return;
-  ItemPropertiesDialog dialog(model().row(row).item, fullPath(row), inPackage_, this);
+  ItemPropertiesDialog dialog(model().row(row).item, fullPath(row), store_->isPackage(), this);
   dialog.exec();
 }
 
@@ -395,10 +335,7 @@ void CItemsListView::clearSummary() {
   const auto rows = selectedRows();
   if (rows.empty()) return;
   if (library::showMessage(strid::kClearQuestion, os::Icon::Question, os::Buttons::YesNo) == os::Answer::No) return;
-  for (int r : rows) {
-    if (inPackage_) continue;  // package entries are rewritten only by rename
-    dwg::clearDesignSummary(fs::path(fullPath(r)), /*keepFileTimes=*/true);
-  }
+  for (int r : rows) store_->clearSummary(model().row(r).item);
 }
 
 void CItemsListView::handOver(int commandId) {
@@ -412,35 +349,25 @@ void CItemsListView::handOver(int commandId) {
   const auto rows = selectedRows();
   if (rows.size() != 1) return;
   const int row = rows.front();
-  std::string target = fullPath(row);
-  std::optional<fs::path> extracted;
-  if (inPackage_) {
-    // The host reads plain files: the member goes to the extraction folder first.
-    const auto member = parseMemberPath(target);
-    const dwg::DrawingItem& it = model().row(row).item;
-    const std::string password = it.packagePassword.empty() ? pkg::sharedPassword() : it.packagePassword;
-    if (member) extracted = pkg::extractMemberToTemp(buildMemberPath(member->archive, member->entry, password),
-                                                     requests_->extractionFolder(), os::prompter());
-    if (!extracted) {
-      library::internalError(__LINE__, kSourceName);
-      return;
-    }
-    target = extracted->string();
+  const auto file = store_->fileForHost(model().row(row).item, requests_->extractionFolder(), os::prompter());
+  if (!file) {
+    library::internalError(__LINE__, kSourceName);
+    return;
   }
   dwg::DrawingFileReader reader;
-  const std::int16_t version = reader.open(fs::path(target));
+  const std::int16_t version = reader.open(fs::path(file->path));
   reader.close();
   if (version == 0 || version > kNewestReadableVersion) {
     library::showMessage(strid::kUnknownDrawing, os::Icon::Warning, os::Buttons::Ok, kNewestReadableRelease);
-    if (extracted) {
+    if (file->extracted) {
       std::error_code ec;
-      fs::remove(*extracted, ec);
+      fs::remove(fs::path(file->path), ec);
     }
     return;
   }
   requests_->setPendingRequest(static_cast<std::uint32_t>(commandId));
   // A request that never reached the host must not wait for a return that will not come.
-  if (!requests_->send(commandId, target)) requests_->setPendingRequest(0);
+  if (!requests_->send(commandId, file->path)) requests_->setPendingRequest(0);
 }
 
 bool CItemsListView::eventFilter(QObject* watched, QEvent* event) {
@@ -465,7 +392,7 @@ bool CItemsListView::eventFilter(QObject* watched, QEvent* event) {
     auto* view = currentView();
     if (watched == view->viewport()) {
       const QModelIndex i = view->indexAt(static_cast<QHelpEvent*>(event)->pos());
-      if (i.isValid() && !inPackage_) {
+      if (i.isValid() && !store_->isPackage()) {
         setToolTip(qs(ItemPropertiesDialog::summaryTip(fs::path(fullPath(i.row())))));
         view->setToolTip(toolTip());
       }

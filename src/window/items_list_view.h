@@ -5,10 +5,12 @@
 // clear summary, select all, invert selection, and the hand-over of the insert and replace
 // commands to the host the window runs in.
 //
-// In thumbnail mode the thumbnail worker paints the pictures; its results come back through
-// queued calls that carry their run, and a refill or a folder change stops the previous run
-// before anything else. The view owns its rows and its worker; messages go through the
-// process-wide prompter. Main thread only.
+// What the rows are and how they are renamed, deleted and handed over is the business of the
+// item store of the shown folder (a plain folder or a package folder), which the view opens
+// at each folder change. In thumbnail mode the thumbnail worker paints the pictures; its
+// results come back through queued calls that carry their run, and a refill or a folder
+// change stops the previous run before anything else. The view owns its rows, its store and
+// its worker; messages go through the process-wide prompter. Main thread only.
 
 #include <QImage>
 #include <QTimer>
@@ -25,6 +27,7 @@ class ThumbnailWorker;
 }
 namespace library {
 class HostRequests;
+class ItemStore;
 }
 
 class CItemsListView : public CSortListView {
@@ -105,12 +108,10 @@ class CItemsListView : public CSortListView {
     CItemsListView& list_;
   };
 
-  std::vector<dwg::DrawingItem> listItems(const std::string& path, bool& inPackage);
   void startThumbnails();
   QImage placeholderImage() const;
   QSize thumbnailSize() const;
   void reopenEdit(int row);
-  bool renameInPackage(int row, const std::string& name);
 
   Control control_{*this};
   std::string folder_;
@@ -119,7 +120,8 @@ class CItemsListView : public CSortListView {
   int filter_ = 1;
   std::uint32_t folderCaps_ = 0;
   std::uint32_t style_ = 1;
-  bool inPackage_ = false;
+  // The store of folder_; never null.
+  std::unique_ptr<library::ItemStore> store_;
   std::unique_ptr<preview::ThumbnailWorker> worker_;
   library::HostRequests* requests_ = nullptr;
 };

@@ -184,7 +184,12 @@ std::uint32_t SettingsStore::listStyle() const {
 
 // --- generic integers ---------------------------------------------------------------------
 
-int SettingsStore::generalInt(const IntKey& key) const { return readInt(kGeneral, key); }
+int SettingsStore::generalInt(std::string_view key, int fallback) const {
+  const IntKey* known = findKey(general::kIntKeys, key);
+  // A value no range vouches for is never handed out.
+  if (!known) return fallback;
+  return readInt(kGeneral, IntKey{known->name, fallback, known->range});
+}
 
 bool SettingsStore::setGeneralInt(std::string_view key, int value) {
   const IntKey* known = findKey(general::kIntKeys, key);

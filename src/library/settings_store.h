@@ -106,9 +106,13 @@ class SettingsStore {
   int loadWindowState(settings::FrameRect* frame, double* ratio) const;
   std::uint32_t listStyle() const;
 
-  // An integer of section General (settings::general has the keys), bounded by the key's
-  // range. The setter takes only the section's integer keys (false for any other name).
-  int generalInt(const settings::IntKey& key) const;
+  // An integer of section General (settings::general has the keys), bounded by the range
+  // the section's table gives its name: a missing or out-of-range value reads as the
+  // key's fallback (for the name and fallback form, the caller's). A name outside the table
+  // has no range and reads as the fallback. The setter takes only the section's integer
+  // keys (false for any other name).
+  int generalInt(const settings::IntKey& key) const { return generalInt(key.name, key.fallback); }
+  int generalInt(std::string_view key, int fallback) const;
   bool setGeneralInt(std::string_view key, int value);
 
   // Editing of folders allowed: the stored value is greater than 0.

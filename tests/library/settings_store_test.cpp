@@ -368,6 +368,13 @@ TEST_F(SettingsFileTest, GenericIntegersUseTheirSectionAndDefault) {
   EXPECT_EQ(store_.blockBarInt("Preview Scale"), 4);
   EXPECT_EQ(store_.blockBarInt("Unknown"), 0);
   EXPECT_EQ(iniBytes(), "[General]\r\nLastOptPage=3\r\n\r\n[BlockBar]\r\nPreview Scale=4\r\n");
+
+  // The name form is bounded by the table as well, with the caller's fallback; a name the
+  // table lacks has no range and reads as the fallback.
+  writeIni("[General]\nmaximumofhistorylist=500\nLastOptPage=2\nUnknown=3\n");
+  EXPECT_EQ(store_.generalInt("MaximumOfHistoryList", 7), 7);
+  EXPECT_EQ(store_.generalInt("lastoptpage", 7), 2);
+  EXPECT_EQ(store_.generalInt("Unknown", 5), 5);
 }
 
 TEST_F(SettingsFileTest, BarLayoutRoundTripsAndDropsStaleKeys) {

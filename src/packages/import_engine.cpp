@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <unordered_set>
 
 #include "packages/expansion_guard.h"
+#include "packages/extract_folder.h"
+#include "packages/extract_workers.h"
 #include "packages/my_zip_archive.h"
 #include "packages/package_failure.h"
 #include "packages/package_messages.h"
@@ -58,6 +63,8 @@ bool unlockEntry(CMyZipArchive& archive, int index, const fs::path& archivePath,
       } catch (const CZipException& e) {
         if (!looksLikeWrongPassword(e)) throw;
       }
+      // A whole entry decrypted and matched its CRC: the password is the right one.
+      password.proven = passes;
     }
     if (passes) return true;
     password.proven = false;
@@ -86,7 +93,22 @@ Overwrite overwritePolicy(const fs::path& destination, const std::string& name, 
   }
 }
 
-enum class EntryOutcome { Extracted, Skipped, Cancelled, NoPassword };
+enum class EntryOutcome { Extracted, Skipped, Cancelled, NoPassword, Ready };
+
+// The questions about entry `index`, asked on the calling thread in entry order: the password
+// of an encrypted entry and whether to overwrite an existing file. Ready when the entry may
+// be written to `destination`.
+EntryOutcome settleEntry(CMyZipArchive& archive, int index, const fs::path& archivePath, const fs::path& destination,
+                         EntryPassword& password, os::Prompter& prompter) {
+  const CZipFileHeader* h = archive.header(index);
+  if (h->isEncrypted() && !unlockEntry(archive, index, archivePath, password, prompter)) return EntryOutcome::NoPassword;
+  switch (overwritePolicy(destination, h->name, prompter)) {
+    case Overwrite::Cancel: return EntryOutcome::Cancelled;
+    case Overwrite::Skip: return EntryOutcome::Skipped;
+    case Overwrite::Write: break;
+  }
+  return EntryOutcome::Ready;
+}
 
 // Extracts entry `index` to `destination`. A wrong password that slipped through the cheap
 // check shows up while extracting; the entry is then tested in full and the user asked.
@@ -157,7 +179,7 @@ void showFailure(os::Prompter& prompter, const CZipException& e, const fs::path&
 }  // namespace
 
 ImportResult importPackage(const fs::path& archivePath, const fs::path& target, os::Prompter& prompter,
-                           const std::string& firstPassword) {
+                           const std::string& firstPassword, int threads) {
   ImportResult result;
   CMyZipArchive archive;
   try {
@@ -175,32 +197,96 @@ ImportResult importPackage(const fs::path& archivePath, const fs::path& target, 
     result.failed = true;
     return result;
   }
+  if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   EntryPassword password{firstPassword};
   std::string current;
+  // Applies what became of one entry to the result; false when the import stops there.
+  auto apply = [&](EntryOutcome outcome, const CZipFileHeader& h) {
+    switch (outcome) {
+      case EntryOutcome::Extracted:
+        if (!h.isDirectory()) ++result.files;
+        return true;
+      case EntryOutcome::Cancelled: result.cancelled = true; return false;
+      case EntryOutcome::NoPassword:
+        result.cancelled = true;
+        result.failed = true;
+        showMessage(prompter, 0,
+                    messageText(password.refused ? strid::kZipWrongPassword : strid::kZipNoPassword, {h.name}),
+                    os::Icon::Error);
+        return false;
+      case EntryOutcome::Skipped:
+      case EntryOutcome::Ready: return true;
+    }
+    return true;
+  };
   try {
-    for (int i = 0; i < archive.GetCount() && !result.cancelled; ++i) {
+    const ExtractFolder root(target);
+    ExtractWorkers workers(archive, root, threads);
+    std::optional<std::pair<int, CZipException>> failure;  // the first in entry order
+    std::vector<int> retry;
+    std::unordered_set<std::string> written;  // destinations handed to the workers
+    auto settleDone = [&](std::vector<ExtractWorkers::Done> done) {
+      for (auto& d : done) {
+        const CZipFileHeader* h = archive.header(d.index);
+        if (!d.error) {
+          ++result.files;
+        } else if (h->isEncrypted() && (looksLikeWrongPassword(*d.error) || d.error->code() == ZipError::WrongPassword)) {
+          retry.push_back(d.index);  // a wrong password that passed the check byte
+        } else if (!failure || d.index < failure->first) {
+          failure.emplace(d.index, *d.error);
+        }
+      }
+    };
+    // Entries whose password turned out wrong while extracting: tested in full and asked
+    // about again here, one by one.
+    auto runRetries = [&] {
+      std::sort(retry.begin(), retry.end());
+      for (const int index : retry) {
+        if (result.cancelled || failure) break;
+        const CZipFileHeader* h = archive.header(index);
+        current = h->name;
+        password.proven = false;
+        apply(importEntry(archive, index, archivePath, target, *CMyZipArchive::extractTarget(target, h->name, true),
+                          password, prompter),
+              *h);
+      }
+      retry.clear();
+    };
+    for (int i = 0; i < archive.GetCount() && !result.cancelled && !failure; ++i) {
+      settleDone(workers.collect());
+      runRetries();
+      if (result.cancelled || failure) break;
       const CZipFileHeader* h = archive.header(i);
       current = h->name;
-      const auto destination = CMyZipArchive::extractTarget(target, h->name, true);
-      if (!destination) {
+      const auto parts = CMyZipArchive::extractParts(h->name, true);
+      if (!parts) {
         ++result.refused;
         showMessage(prompter, 0, replaceArg(pkgtext::kUnsafeName, h->name), os::Icon::Warning);
         continue;
       }
-      switch (importEntry(archive, i, archivePath, target, *destination, password, prompter)) {
-        case EntryOutcome::Extracted:
-          if (!h->isDirectory()) ++result.files;
-          break;
-        case EntryOutcome::Cancelled: result.cancelled = true; break;
-        case EntryOutcome::NoPassword:
-          result.cancelled = true;
-          result.failed = true;
-          showMessage(prompter, 0,
-                      messageText(password.refused ? strid::kZipWrongPassword : strid::kZipNoPassword, {h->name}),
-                      os::Icon::Error);
-          break;
-        case EntryOutcome::Skipped: break;
+      if (h->isDirectory()) {
+        root.makeFolders(*parts);
+        continue;
       }
+      const fs::path destination = *CMyZipArchive::extractTarget(target, h->name, true);
+      // A name the package holds twice: the first copy is written before the second is
+      // asked about, as one at a time would.
+      if (!written.insert(destination.string()).second) {
+        settleDone(workers.finish());
+        runRetries();
+        if (result.cancelled || failure) break;
+      }
+      const EntryOutcome outcome = settleEntry(archive, i, archivePath, destination, password, prompter);
+      if (outcome == EntryOutcome::Ready)
+        workers.submit({i, *parts, h->isEncrypted() ? password.text : std::string()});
+      else
+        apply(outcome, *h);
+    }
+    settleDone(workers.finish());
+    runRetries();
+    if (failure) {
+      result.failed = true;
+      showFailure(prompter, failure->second, archivePath, archive.header(failure->first)->name);
     }
   } catch (const CZipException& e) {
     result.failed = true;
@@ -225,8 +311,8 @@ ImportResult importPackage(const fs::path& archivePath, const fs::path& target, 
 }
 
 ImportResult runImportCommand(const fs::path& archive, const fs::path& target, os::Prompter& prompter,
-                              const std::string& password) {
-  ImportResult result = importPackage(archive, target, prompter, password);
+                              const std::string& password, int threads) {
+  ImportResult result = importPackage(archive, target, prompter, password, threads);
   if (result.opened && !result.failed)
     showMessage(prompter, 0, formatCount(pkgtext::kImported, result.files), os::Icon::Information);
   return result;

@@ -1,11 +1,16 @@
 #pragma once
 // Importing a package into a library folder: the work behind the import command.
 //
-// Every entry is extracted below the target folder in directory order. Encrypted entries ask
-// for the password until one passes or the user cancels; a password that passed is kept for
-// the following entries. Existing files prompt Yes/No/Cancel. Names that would land outside
-// the target (absolute, drive letters, "..") are refused with a message and not counted.
-// Questions and messages go through the prompter the caller gives; call from the main thread.
+// Every entry is extracted below the target folder. The questions come in directory order on
+// the calling thread: encrypted entries ask for the password until one passes or the user
+// cancels (a password that passed is kept for the following entries), existing files prompt
+// Yes/No/Cancel. Each settled entry is then written by one of `threads` workers (0: one per
+// core), never through a symbolic link below the target. Names that would land outside the
+// target (absolute, drive letters, "..") are refused with a message and not counted. Before
+// anything is written, a package that would expand past 1000 times its size or leave less
+// than the free-space reserve is refused (expansion_guard.h). Every failure is told with the
+// entry or file and its cause. Questions and messages go through the prompter the caller
+// gives; call from the main thread.
 
 #include <filesystem>
 #include <string>
@@ -33,11 +38,11 @@ struct ImportResult {
 
 // `password` is the one tried first on encrypted entries (the command starts with none).
 ImportResult importPackage(const std::filesystem::path& archive, const std::filesystem::path& target,
-                           os::Prompter& prompter, const std::string& password = {});
+                           os::Prompter& prompter, const std::string& password = {}, int threads = 0);
 
 // importPackage, then "成功导入 %d 个文件。" unless the package could not be opened or an
 // entry failed.
 ImportResult runImportCommand(const std::filesystem::path& archive, const std::filesystem::path& target,
-                              os::Prompter& prompter, const std::string& password = {});
+                              os::Prompter& prompter, const std::string& password = {}, int threads = 0);
 
 }  // namespace pkg

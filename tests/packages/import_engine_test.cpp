@@ -160,3 +160,53 @@ TEST_F(ImportEngineTest, DamagedEntryNamesTheEntryAndTheCauseAndNoSuccessMessage
 }
 
 }  // namespace
+
+namespace {
+
+class ParallelImportTest : public ImportEngineTest {};
+
+TEST_F(ParallelImportTest, QuestionsComeInEntryOrderAndTheFilesAreTheSameForAnyThreadCount) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 200; ++i)
+    files.emplace_back("lib" + std::to_string(i % 7) + "\\" + std::to_string(i) + ".dwg", dvtest::sampleData(3000 + i, i));
+  files.emplace_back("lib0\\0.dwg", "the same name again");  // asked about after the first copy is written
+  makePackage(files);
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    os::ScriptedPrompter prompter;
+    std::filesystem::remove_all(target());
+    for (const int existing : {150, 30, 90}) dvtest::writeBytes(target() / ("lib" + std::to_string(existing % 7)) / (std::to_string(existing) + ".dwg"), "old");
+    for (int i = 0; i < 4; ++i) prompter.queue(os::ScriptedAnswer::press(os::Answer::Yes));
+    const auto r = pkg::importPackage(zipPath(), target(), prompter, {}, threads);
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.files, 201);
+    std::vector<std::string> asked;
+    for (const auto& record : prompter.records()) {
+      const auto open = record.text.find('\'');
+      asked.push_back(record.text.substr(0, record.text.find('\'', open + 1) + 1));
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"文件 'lib2\\30.dwg'", "文件 'lib6\\90.dwg'", "文件 'lib3\\150.dwg'",
+                                               "文件 'lib0\\0.dwg'"}));
+    EXPECT_EQ(dvtest::readBytes(target() / "lib0" / "0.dwg"), "the same name again");
+    for (int i = 1; i < 200; ++i)
+      ASSERT_EQ(dvtest::readBytes(target() / ("lib" + std::to_string(i % 7)) / (std::to_string(i) + ".dwg")),
+                dvtest::sampleData(3000 + i, i))
+          << i;
+  }
+}
+
+TEST_F(ParallelImportTest, AFailureInAWorkerIsReportedForTheFirstFailedEntry) {
+  std::vector<dvtest::RawEntry> entries;
+  auto data = [](int i) { return "[" + std::to_string(i) + "]" + std::string(1000, 'x'); };
+  for (int i = 0; i < 40; ++i) entries.push_back(dvtest::raw(std::to_string(i) + ".dwg", data(i)));
+  std::string bytes = dvtest::buildZip(entries);
+  // Spoil the data of entries 25 and 31 (their CRCs no longer match).
+  for (const int spoiled : {31, 25}) bytes[bytes.find(data(spoiled)) + 10] ^= 1;
+  dvtest::writeBytes(zipPath(), bytes);
+  const auto r = pkg::runImportCommand(zipPath(), target(), prompter_, {}, 4);
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(lastMessage(), "条目 '25.dwg'：数据与其校验和 (CRC) 不符，压缩包已损坏。");
+  EXPECT_FALSE(std::filesystem::exists(target() / "25.dwg"));
+}
+
+}  // namespace

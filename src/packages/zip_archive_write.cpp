@@ -98,6 +98,10 @@ bool CMyZipArchive::OpenNewFile(CZipFileHeader& header, int level,
   if (source) {
     const bool directory = (header.externalAttributes & zipfmt::kAttrDirectory) != 0;
     if (!sourceAttributes(*source, header)) return false;
+    // Refused before a byte is written rather than after streaming gigabytes.
+    std::error_code ec;
+    if (!directory && std::filesystem::file_size(*source, ec) >= zipfmt::kMax32 && !ec)
+      throw CZipException(ZipError::EntryTooLarge, "entry " + header.name + ": 4 GiB or larger", source->string());
     if (directory) header.externalAttributes |= zipfmt::kAttrDirectory;
   } else if (header.modDate == 0) {
     zipfmt::toDos(std::time(nullptr), header.modTime, header.modDate);

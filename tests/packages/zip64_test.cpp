@@ -142,4 +142,18 @@ TEST_F(Zip64Test, ToolPacksAndImportsAFolderOfMoreThan65535Files) {
   EXPECT_EQ(dvtest::readBytes(dir_ / "out" / "many" / "g49" / "69999.dwg"), "69999");
 }
 
+TEST_F(Zip64Test, AFileOf4GiBIsRefusedBeforeAnythingIsWritten) {
+  const fs::path source = dir_ / "src";
+  dvtest::writeBytes(source / "a.dwg", "small");
+  std::ofstream(source / "huge.dwg").close();
+  fs::resize_file(source / "huge.dwg", 0x100000000ull);  // sparse: nothing is really written
+  dvtest::ToolHome home;
+  const fs::path archive = dir_ / "out.zip";
+  const auto run = home.run("pack " + dvtest::quote(archive) + " " + dvtest::quote(source));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("huge.dwg' is 4 GiB or larger: a package holds smaller files only."), std::string::npos)
+      << run.output;
+  EXPECT_FALSE(fs::exists(archive));
+}
+
 }  // namespace

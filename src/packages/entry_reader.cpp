@@ -5,6 +5,7 @@
 #include "packages/decrypt_stream.h"
 #include "packages/inflate_stream.h"
 #include "packages/pkware_cipher.h"
+#include "packages/whole_inflate_stream.h"
 #include "packages/window_stream.h"
 #include "packages/zip_error.h"
 
@@ -63,7 +64,10 @@ OpenedEntry openEntryStream(const ArchiveFile& file, const CZipFileHeader& h, st
     stream = std::make_unique<WindowStream>(file, offset, length);
   }
   if (h.method == zipfmt::kMethodDeflate) {
-    stream = std::make_unique<InflateStream>(std::move(stream));
+    if (length <= WholeInflateStream::kLimit && h.uncompressedSize <= WholeInflateStream::kLimit)
+      stream = std::make_unique<WholeInflateStream>(std::move(stream), length, h.uncompressedSize);
+    else
+      stream = std::make_unique<InflateStream>(std::move(stream));
   } else if (length != h.uncompressedSize) {
     throw CZipException(ZipError::SizeMismatch, "stored entry's sizes disagree", h.name);
   }

@@ -23,9 +23,14 @@ std::string joined(const std::vector<std::string>& parts, std::size_t count) {
   return out;
 }
 
+// The process's umask, read once: reading it means setting it, which would race between
+// extracting threads.
 mode_t currentUmask() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
+  }();
   return mask;
 }
 

@@ -13,6 +13,8 @@
 #include <system_error>
 
 #include "os/module_path.h"
+#include "os/scripted_prompter.h"
+#include "packages/import_engine.h"
 #include "packages/my_zip_archive.h"
 #include "packages/package_services.h"
 
@@ -92,8 +94,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!extracted && !h.isDirectory() && i % 2 == 0) check(countFiles(out) == before);
     }
   }
+  // The layers on their own, as the import's workers read them.
+  for (int i = 0; i < archive.GetCount(); ++i) {
+    try {
+      OpenedEntry opened = archive.OpenStream(i, "pw");
+      char buffer[4096];
+      std::uint64_t total = 0;
+      if (opened.stream)
+        for (std::size_t n; (n = opened.stream->read(buffer, sizeof buffer)) > 0;) total += n;
+      if (opened.stream) check(total == archive.header(i)->uncompressedSize);
+    } catch (const CZipException&) {
+    }
+  }
+  archive.Close();
+  // The whole import, on two threads: it answers its questions from an empty script.
+  {
+    os::ScriptedPrompter prompter;
+    (void)pkg::importPackage(archivePath, out / "import", prompter, "pw", 2);
+  }
   // Nothing escaped the extraction folder.
   check(countFiles(workFolder()) == countFiles(out) + 2);
-  archive.Close();
   return 0;
 }

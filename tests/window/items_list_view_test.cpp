@@ -352,7 +352,7 @@ TEST_F(ItemsListViewTest, DetailsModeIsForcedWhenFileFilterIsAll) {
   prompter_.queue(os::ScriptedAnswer::press(os::Answer::Ok));
   frame_->runCommand(59409);
   EXPECT_EQ(frame_->list().viewStyle(), 0u);
-  EXPECT_EQ(library::settingsStore().generalInt("FileFilter", 0), 1);
+  EXPECT_EQ(library::settingsStore().generalInt({"FileFilter", 0}), 1);
 }
 
 TEST_F(ItemsListViewTest, InsertHandsTheSelectedDrawingOverAndItsReturnEndsTheRequest) {

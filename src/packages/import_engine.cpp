@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -152,7 +153,8 @@ bool checkRoom(const CMyZipArchive& archive, const fs::path& archivePath, const 
   std::uint64_t total = 0;
   for (int i = 0; i < archive.GetCount(); ++i) {
     const CZipFileHeader* h = archive.header(i);
-    if (!h->isDirectory()) total += h->uncompressedSize;  // each below 2^64 / 2^32 entries
+    // Declared sizes are the package's word: add them without letting the sum wrap.
+    if (!h->isDirectory()) total = h->uncompressedSize > UINT64_MAX - total ? UINT64_MAX : total + h->uncompressedSize;
   }
   std::error_code ec;
   const std::uint64_t archiveSize = fs::file_size(archivePath, ec);

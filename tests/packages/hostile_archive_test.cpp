@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "os/scripted_prompter.h"
 #include "packages/archive_fixture.h"
 #include "packages/import_engine.h"
@@ -97,6 +99,24 @@ TEST_F(HostileArchiveTest, ImportThatWouldExpandPastTheRatioIsRefusedWithNothing
   const auto run = home.run("import " + dvtest::quote(zipPath()) + " " + dvtest::quote(target()));
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("would expand to 301 MB, more than 1000 times its size"), std::string::npos) << run.output;
+  EXPECT_TRUE(targetIsEmpty());
+}
+
+TEST_F(HostileArchiveTest, DeclaredSizesWhoseSumWouldWrapAreRefusedAsExpansion) {
+  std::vector<dvtest::RawEntry> entries;
+  for (const char* name : {"a.dwg", "b.dwg"}) {
+    dvtest::RawEntry e = dvtest::raw(name, "x");
+    e.zip64 = true;
+    e.declaredSize = INT64_MAX;  // two of them and c.dwg's 2 bytes make 2^64
+    entries.push_back(e);
+  }
+  entries.push_back(dvtest::raw("c.dwg", "x", 0, 20, 0, "", 2));  // brings the sum round past 2^64
+  dvtest::writeBytes(zipPath(), dvtest::buildZip(entries));
+  const auto r = pkg::importPackage(zipPath(), target(), prompter_);
+  EXPECT_TRUE(r.failed);
+  ASSERT_FALSE(prompter_.records().empty());
+  EXPECT_NE(prompter_.records().back().text.find("超过其自身大小的 1000 倍"), std::string::npos)
+      << prompter_.records().back().text;
   EXPECT_TRUE(targetIsEmpty());
 }
 

@@ -6,16 +6,18 @@
 // Reads and writes single-file ZIP archives: stored and deflated entries, directory
 // entries, traditional PKWARE encryption, data descriptors, the global comment, and the
 // ZIP64 records for more than 65,535 entries or archives past 4 GiB (single entries of
-// 4 GiB or more are refused when written). Entry names
-// towards callers are UTF-8 with "\" as separator (see zip_names.h). At most one entry is
-// open at a time, for reading or for writing.
+// 4 GiB or more are refused when written). Entry names towards callers are UTF-8 with "\"
+// as separator (see zip_names.h). At most one entry is open at a time through OpenFile, for
+// reading or for writing; an entry is read through the layers of entry_stream.h.
 //
 // Errors: operations answer false where a caller expects a refusal (wrong password, an entry
-// already open, a full archive, a source that cannot be read); damaged archives, file errors
-// and CRC mismatches throw CZipException. After an exception call Close(true), which only
-// releases what is held; the destructor does that too. A created archive replaces an
-// existing file only when Close() has written it completely.
-// Not thread-safe: one thread uses an archive object at a time.
+// already open, a source that cannot be read); damaged archives, file errors and CRC
+// mismatches throw CZipException, each cause with its own code (zip_error.h). After an
+// exception call Close(true), which only releases what is held; the destructor does that
+// too. A created archive replaces an existing file only when Close() has written it
+// completely.
+// Not thread-safe: one thread uses an archive object at a time; only OpenStream() and the
+// streams it gives may run on several threads at once (see there).
 
 #include <sys/types.h>
 
@@ -36,7 +38,6 @@
 #include "packages/zip_header.h"
 
 class Deflater;
-class Inflater;
 
 class CMyZipArchive {
  public:

@@ -39,7 +39,7 @@ ExtractWorkers::Done ExtractWorkers::extract(const Job& job, std::vector<char>& 
       const std::string& name = archive_.header(job.index)->name;
       throw CZipException(ZipError::WrongPassword, "wrong password", name);
     }
-    extractToFile(*opened.stream, folder_, job.parts, *archive_.header(job.index), buffer);
+    extractToFile(*opened.stream, folder_, job.parts, job.mode, job.modified, buffer);
   } catch (const CZipException& e) {
     done.error = e;
   } catch (const std::bad_alloc&) {

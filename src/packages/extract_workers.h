@@ -10,7 +10,10 @@
 // drops the entries not started and waits for those running. With one thread nothing runs
 // in the background: submit() extracts at once.
 
+#include <sys/types.h>
+
 #include <condition_variable>
+#include <ctime>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -30,6 +33,8 @@ class ExtractWorkers {
     int index = -1;
     std::vector<std::string> parts;  // the file's folders and name below the folder
     std::string password;            // for an encrypted entry: one that passed its check
+    mode_t mode = 0666;              // the file's permission bits (CMyZipArchive::entryMode)
+    std::time_t modified = 0;        // the entry's time, converted on the owner's thread
   };
   struct Done {
     int index = -1;

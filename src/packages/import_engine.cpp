@@ -280,7 +280,8 @@ ImportResult importPackage(const fs::path& archivePath, const fs::path& target, 
       }
       const EntryOutcome outcome = settleEntry(archive, i, archivePath, destination, password, prompter);
       if (outcome == EntryOutcome::Ready)
-        workers.submit({i, *parts, h->isEncrypted() ? password.text : std::string()});
+        workers.submit({i, *parts, h->isEncrypted() ? password.text : std::string(), CMyZipArchive::entryMode(*h),
+                        h->modificationTime()});
       else
         apply(outcome, *h);
     }

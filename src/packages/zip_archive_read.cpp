@@ -123,7 +123,7 @@ bool CMyZipArchive::ExtractFile(int index, const std::filesystem::path& folder, 
   if (!OpenFile(index)) return false;
   try {
     std::vector<char> buffer(std::max<std::size_t>(bufferSize, 1));
-    pkg::extractToFile(*reading_->stream, root, *parts, *h, buffer);
+    pkg::extractToFile(*reading_->stream, root, *parts, entryMode(*h), h->modificationTime(), buffer);
     CloseFile();
   } catch (...) {
     CloseFile(true);

@@ -128,7 +128,8 @@ ExtractFolder::ExtractFolder(const std::filesystem::path& root) : root_(root) {
 UniqueFd ExtractFolder::openLevels(const std::vector<std::string>& parts, std::size_t count) const {
   UniqueFd current(::dup(fd_.get()));
   if (current.get() < 0) throwWriteError(errno, root_.string());
-  for (std::size_t i = 0; i < count; ++i) current = UniqueFd(openLevel(current.get(), parts[i], joined(parts, i + 1)));
+  for (std::size_t i = 0; i < count; ++i)
+    current = UniqueFd(openLevel(current.get(), parts[i], (root_ / joined(parts, i + 1)).string()));
   return current;
 }
 
@@ -136,7 +137,7 @@ void ExtractFolder::makeFolders(const std::vector<std::string>& parts) const { o
 
 PendingFile ExtractFolder::createFile(const std::vector<std::string>& parts) const {
   if (parts.empty()) throw CZipException(ZipError::UnsafeName, "empty name");
-  const std::string shown = joined(parts, parts.size());
+  const std::string shown = (root_ / joined(parts, parts.size())).string();
   UniqueFd folder = openLevels(parts, parts.size() - 1);
   // Hidden, unique beside the final name, so a failure never leaves a half-written file
   // under the real name nor replaces an old file before the new one is complete.

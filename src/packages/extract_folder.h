@@ -8,7 +8,7 @@
 // replaces a link of that name rather than writing through it. So a link planted in the
 // target, or swapped in while the import runs, cannot redirect a write outside it.
 //
-// Errors throw CZipException naming the path (relative to the folder) that failed:
+// Errors throw CZipException naming the path that failed:
 // LinkInPath, NameClash, AccessDenied, DiskFull, WriteError. Thread-safe: the object only
 // holds the folder's descriptor; each call opens what it needs.
 
@@ -62,7 +62,7 @@ class PendingFile {
 
   UniqueFd folder_, file_;
   std::string tempName_, name_;
-  std::string shown_;  // the path relative to the extraction folder, for messages
+  std::string shown_;  // the file's path, for messages
   bool committed_ = false;
 };
 

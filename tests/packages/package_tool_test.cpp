@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "packages/archive_fixture.h"
 #include "packages/tool_run.h"
 #include "packages/zip_builder.h"
@@ -87,16 +89,20 @@ TEST_F(PackageToolTest, PasswordFailuresOfImportAndListingNameTheEntry) {
 }
 
 TEST_F(PackageToolTest, ImportIntoAReadOnlyTargetOrOverAFolderSaysWhy) {
-  if (::geteuid() == 0) {
-    // Root writes into read-only folders; only the name clash can be shown.
-  } else {
+  // Root may write into a read-only folder: it runs the tool as an ordinary user instead.
+  const bool root = ::geteuid() == 0;
+  if (!root || std::system("command -v setpriv >/dev/null 2>&1") == 0) {
     makePackage({{"a.dwg", "x"}});
     fs::create_directories(target());
-    fs::permissions(target(), fs::perms::owner_read | fs::perms::owner_exec);
-    const auto run = import();
+    fs::permissions(target(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const auto run = home_.run("import " + dvtest::quote(zipPath()) + " " + dvtest::quote(target()),
+                               root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
     fs::permissions(target(), fs::perms::owner_all);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("No permission to write"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("No permission to write '" + (target() / "a.dwg").string() + "'"), std::string::npos)
+        << run.output;
+    fs::remove_all(target());
   }
   makePackage({{"Pumps\\a.dwg", "x"}});
   fs::create_directories(target());

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "os/scripted_prompter.h"
 #include "packages/archive_fixture.h"
@@ -100,6 +101,22 @@ TEST_F(HostileArchiveTest, ImportThatWouldExpandPastTheRatioIsRefusedWithNothing
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("would expand to 301 MB, more than 1000 times its size"), std::string::npos) << run.output;
   EXPECT_TRUE(targetIsEmpty());
+}
+
+TEST_F(HostileArchiveTest, ImportThatWouldLeaveLessThanTheFreeSpaceReserveIsRefused) {
+  // The target is a file system of 1 MiB, mounted for the tool's run alone.
+  fs::create_directories(target());
+  const std::string mount = "unshare -m sh -c 'mount -t tmpfs -o size=1m tmpfs " + target().string();
+  if (std::system((mount + "' >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no small file system can be mounted here";
+  dvtest::writeBytes(zipPath(), dvtest::buildZip({dvtest::raw("a.dwg", "abc")}));
+  dvtest::ToolHome home;
+  const auto run = home.run("import " + dvtest::quote(zipPath()) + " " + dvtest::quote(target()),
+                            mount + " && exec \"$0\" \"$@\"'");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("Not enough free space in '" + target().string() +
+                            "': the package needs 65 MB and 1 MB are free. Nothing was imported."),
+            std::string::npos)
+      << run.output;
 }
 
 TEST_F(HostileArchiveTest, DeclaredSizesWhoseSumWouldWrapAreRefusedAsExpansion) {

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <iostream>
 
+#include "library/language_rules.h"
 #include "library/settings_store.h"
 #include "os/module_path.h"
+#include "resources/language.h"
 #include "subcommand.h"
 
 namespace dvtool {
@@ -34,10 +36,12 @@ void quietRuntimeNotes(QtMsgType type, const QMessageLogContext& ctx, const QStr
 
 // The messages follow the language the library window uses: LangId in section General of
 // Vello.ini beside the tool (DRAWVAULT_HOME names another folder), else the user's locale.
+// Only read: a batch tool does not write the window's settings back.
 void selectLanguage() {
   library::SettingsStore& settings = library::settingsStore();
-  if (settings.initialise(os::moduleDirectory(reinterpret_cast<const void*>(&selectLanguage))))
-    settings.selectResources(settings.readLangId());
+  if (!settings.initialise(os::moduleDirectory(reinterpret_cast<const void*>(&selectLanguage)))) return;
+  const auto table = settings.moduleDirectory() / library::settings::resourceFileFor(settings.readLangId());
+  res::currentLanguage().use(res::StringTable::loadFile(table));
 }
 
 void overview(std::ostream& out) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "drawing/drawing_item.h"
+#include "os/stale_temporaries.h"
 #include "os/temporary_file.h"
 #include "preview/dib_image.h"
 #include "preview/image_export.h"
@@ -121,6 +122,7 @@ int run(const std::vector<std::string>& args) {
     std::cerr << "drawvault thumbs: cannot create " << out << "\n";
     return 1;
   }
+  os::removeStaleTemporaries(out, os::SweepDepth::Folder);  // pictures a killed run left half-written
   const std::vector<std::string> names = preview::findDrawings(folder, false);
   ProgressBar progress(names.size());
   std::atomic<std::size_t> next{0};

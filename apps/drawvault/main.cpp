@@ -7,6 +7,7 @@
 #include "library/language_rules.h"
 #include "library/settings_store.h"
 #include "os/module_path.h"
+#include "os/temporary_registry.h"
 #include "resources/language.h"
 #include "subcommand.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(quietRuntimeNotes);
   QGuiApplication app(argc, argv);
+  // Ctrl+C or a termination request during pack, import or thumbs removes the half-written file.
+  os::removeTemporariesOnSignals();
   selectLanguage();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {

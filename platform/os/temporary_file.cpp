@@ -45,6 +45,7 @@ bool TemporaryFile::create(const std::filesystem::path& folder, std::string_view
     if (fd >= 0) {
       fd_ = fd;
       path_ = std::move(candidate);
+      registration_ = TemporaryRegistration(path_);
       return true;
     }
     if (errno != EEXIST) return false;
@@ -71,6 +72,7 @@ bool TemporaryFile::commit(const std::filesystem::path& target, Sync sync) {
     return false;
   }
   path_.clear();
+  registration_.release();
   if (sync == Sync::Yes) syncFolder(target.parent_path());
   return true;
 }
@@ -80,6 +82,7 @@ void TemporaryFile::discard() {
   fd_ = -1;
   if (!path_.empty()) ::unlink(path_.c_str());
   path_.clear();
+  registration_.release();
 }
 
 }  // namespace os

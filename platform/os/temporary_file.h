@@ -6,11 +6,14 @@
 // create() makes the file (mode 0666 less the umask, never through a symbolic link) named
 // prefix + eight random characters + suffix in the given folder; the owner writes through
 // fd(), then commit() renames it over the target. Until then, on any failure and when the
-// object is destroyed, the file is removed. Not thread-safe; not copyable.
+// object is destroyed, the file is removed (and on a termination signal, see
+// temporary_registry.h). Not thread-safe; not copyable.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "os/temporary_registry.h"
 
 namespace os {
 
@@ -41,6 +44,7 @@ class TemporaryFile {
  private:
   int fd_ = -1;
   std::filesystem::path path_;
+  TemporaryRegistration registration_;  // removed on SIGINT/SIGTERM where the program asks for it
 };
 
 }  // namespace os

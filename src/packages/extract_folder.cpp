@@ -91,10 +91,11 @@ UniqueFd::~UniqueFd() {
 
 PendingFile::PendingFile(UniqueFd folder, UniqueFd file, std::string tempName, std::string name, std::string shown)
     : folder_(std::move(folder)), file_(std::move(file)), tempName_(std::move(tempName)), name_(std::move(name)),
-      shown_(std::move(shown)) {}
+      shown_(std::move(shown)), registration_(folder_.get(), tempName_) {}
 
 PendingFile::~PendingFile() {
   if (!committed_ && folder_.get() >= 0 && !tempName_.empty()) ::unlinkat(folder_.get(), tempName_.c_str(), 0);
+  registration_.release();  // before the folder's descriptor closes
 }
 
 void PendingFile::write(const char* bytes, std::size_t count) {
@@ -116,6 +117,7 @@ void PendingFile::commit(mode_t mode, std::time_t modified) {
   if (::close(file_.release()) != 0) throwWriteError(errno, shown_);
   if (::renameat(folder_.get(), tempName_.c_str(), folder_.get(), name_.c_str()) != 0) throwWriteError(errno, shown_);
   committed_ = true;
+  registration_.release();
 }
 
 ExtractFolder::ExtractFolder(const std::filesystem::path& root) : root_(root) {

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "os/temporary_registry.h"
+
 namespace pkg {
 
 // An owned file descriptor, closed on destruction.
@@ -63,6 +65,7 @@ class PendingFile {
   UniqueFd folder_, file_;
   std::string tempName_, name_;
   std::string shown_;  // the file's path, for messages
+  os::TemporaryRegistration registration_;  // the temporary name, removed on a termination signal
   bool committed_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "os/stale_temporaries.h"
 #include "packages/expansion_guard.h"
 #include "packages/extract_folder.h"
 #include "packages/extract_workers.h"
@@ -199,6 +200,8 @@ ImportResult importPackage(const fs::path& archivePath, const fs::path& target, 
     result.failed = true;
     return result;
   }
+  // Half-extracted files of a killed earlier import into the same folder.
+  if (std::error_code ec; fs::is_directory(target, ec)) os::removeStaleTemporaries(target, os::SweepDepth::Tree);
   if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   EntryPassword password{firstPassword};
   std::string current;
@@ -217,6 +220,8 @@ ImportResult importPackage(const fs::path& archivePath, const fs::path& target, 
                     os::Icon::Error);
         return false;
       case EntryOutcome::Skipped:
+        ++result.kept;
+        return true;
       case EntryOutcome::Ready: return true;
     }
     return true;

@@ -26,6 +26,7 @@ struct ImportResult {
   bool cancelled = false;  // a password prompt or an overwrite question was cancelled
   int files = 0;           // files extracted (the count reported)
   int refused = 0;         // entries refused for their names
+  int kept = 0;            // existing files left as they were (the overwrite question answered No)
   // Top-level folders of the package, sorted ignoring case, and full paths of its top-level
   // files: what the tree and the list show afterwards.
   std::vector<std::string> topFolders;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "os/stale_temporaries.h"
 #include "packages/my_zip_archive.h"
 #include "packages/pack_plan.h"
 #include "packages/package_failure.h"
@@ -71,6 +72,9 @@ fs::path slidePath(const fs::path& drawing) {
 
 PackResult packFiles(const PackRequest& request, os::Prompter& prompter) {
   PackResult result;
+  // What a killed earlier run left beside its package.
+  const fs::path folder = request.archive.parent_path();
+  os::removeStaleTemporaries(folder.empty() ? fs::path(".") : folder, os::SweepDepth::Folder);
   CMyZipArchive archive;
   try {
     if (!archive.Open(request.archive, CMyZipArchive::zipCreate)) {

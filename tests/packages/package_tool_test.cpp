@@ -1,10 +1,16 @@
 // The package commands of the drawvault tool, run as a user or a script runs them: every
 // failure names the entry or file and the cause, in the language the settings choose, and
 // ends with a non-zero exit code.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "packages/archive_fixture.h"
 #include "packages/tool_run.h"
@@ -132,6 +138,70 @@ TEST_F(PackageToolTest, MessagesFollowLangIdElseTheLocale) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
   }
+}
+
+TEST_F(PackageToolTest, ImportAgainKeepsOrReplacesExistingFilesAsTheOptionSays) {
+  makePackage({{"a.dwg", "new a"}, {"b.dwg", "new b"}});
+  fs::create_directories(target());
+  dvtest::writeBytes(target() / "a.dwg", "mine");
+
+  // No one at the console to answer the question: the import stops and says how to go on.
+  const auto asked = import();
+  EXPECT_EQ(asked.exitCode, 1);
+  EXPECT_NE(asked.output.find("--skip-existing"), std::string::npos) << asked.output;
+  EXPECT_EQ(dvtest::readBytes(target() / "a.dwg"), "mine");
+
+  const auto kept = import(" --skip-existing");
+  EXPECT_EQ(kept.exitCode, 0) << kept.output;
+  EXPECT_NE(kept.output.find("1 files imported, 1 existing files kept"), std::string::npos) << kept.output;
+  EXPECT_EQ(dvtest::readBytes(target() / "a.dwg"), "mine");
+  EXPECT_EQ(dvtest::readBytes(target() / "b.dwg"), "new b");
+
+  const auto replaced = import(" --overwrite");
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.output;
+  EXPECT_EQ(dvtest::readBytes(target() / "a.dwg"), "new a");
+
+  EXPECT_EQ(import(" --overwrite --skip-existing").exitCode, 2);
+}
+
+TEST_F(PackageToolTest, ImportRemovesWhatAKilledImportLeftHalfWritten) {
+  makePackage({{"Pumps\\a.dwg", "x"}});
+  fs::create_directories(target() / "Pumps");
+  const fs::path leftover = target() / "Pumps" / ".a.dwg.~4711";
+  dvtest::writeBytes(leftover, "half an entry");
+  const struct timespec old = {::time(nullptr) - 2 * 24 * 3600, 0}, times[2] = {old, old};
+  ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), times, 0), 0);
+  EXPECT_EQ(import(" --skip-existing").exitCode, 0);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(dvtest::readBytes(target() / "Pumps" / "a.dwg"), "x");
+}
+
+// Packing a file of 3 GiB (sparse: it takes no room) lasts seconds; a termination request in
+// the middle ends the tool with nothing left beside the package it was writing.
+TEST_F(PackageToolTest, InterruptedPackLeavesNoTemporaryBehind) {
+  const fs::path source = dir_ / "src", out = dir_ / "out";
+  fs::create_directories(source);
+  fs::create_directories(out);
+  { std::ofstream(source / "big.dwg"); }
+  ASSERT_EQ(::truncate((source / "big.dwg").c_str(), 3LL << 30), 0);
+  const std::string command = "exec env QT_QPA_PLATFORM=offscreen DRAWVAULT_HOME=" + dvtest::quote(home_.path()) + " '" +
+                              std::string(DV_BIN_DIR) + "/drawvault' pack " + dvtest::quote(out / "lib.zip") + " " +
+                              dvtest::quote(source) + " >/dev/null 2>&1";
+  const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+  auto temporaries = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(out)) n += e.path().filename().string().starts_with(".lib.zip.~zip");
+    return n;
+  };
+  for (int i = 0; i < 400 && temporaries() == 0; ++i) ::usleep(50 * 1000);
+  EXPECT_EQ(temporaries(), 1) << "the package was not being written";
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the pack ended before it was interrupted";
+  EXPECT_TRUE(fs::is_empty(out)) << "left behind: " << fs::directory_iterator(out)->path();
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include "packages/pack_engine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "os/scripted_prompter.h"
 #include "packages/archive_fixture.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -106,17 +108,21 @@ TEST_F(PackEngineTest, UnreadableSelectedFileStopsWithZeroCount) {
 }
 
 TEST_F(PackEngineTest, UnreadableFileInAFolderAsksAndNoAbandonsTheFolder) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   file("F/a.dwg");
   const auto locked = file("F/b.dwg");
   file("F/c.dwg");
   std::filesystem::permissions(locked, std::filesystem::perms::none);
-  prompter_.queue(os::ScriptedAnswer::press(os::Answer::Yes));
-  EXPECT_EQ(pack({dir_ / "lib" / "F"}).files, 2);
-  EXPECT_EQ(prompter_.records()[0].buttons, os::Buttons::YesNo);
-  prompter_.queue(os::ScriptedAnswer::press(os::Answer::No));
-  EXPECT_EQ(pack({dir_ / "lib" / "F"}).files, 1);
-  EXPECT_EQ(entries(), (std::vector<std::string>{"F\\a.dwg"}));
+  // Root reads every file: the packing runs as an ordinary user, who must reach the folders.
+  for (const auto& folder : {dir_.path(), dir_ / "lib", dir_ / "lib" / "F"}) ::chmod(folder.c_str(), 0777);
+  dvtest::runUnprivileged([&] {
+    prompter_.queue(os::ScriptedAnswer::press(os::Answer::Yes));
+    EXPECT_EQ(pack({dir_ / "lib" / "F"}).files, 2);
+    ASSERT_FALSE(prompter_.records().empty());
+    EXPECT_EQ(prompter_.records()[0].buttons, os::Buttons::YesNo);
+    prompter_.queue(os::ScriptedAnswer::press(os::Answer::No));
+    EXPECT_EQ(pack({dir_ / "lib" / "F"}).files, 1);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"F\\a.dwg"}));
+  });
 }
 
 TEST_F(PackEngineTest, PackageWrittenInsideThePackedFolderDoesNotPackItself) {

@@ -28,8 +28,10 @@ int run(const std::vector<std::string>& args) {
     } else if (a == "--size" && hasValue) {
       char x = 0;
       if (std::sscanf(args[++i].c_str(), "%d%c%d", &params.width, &x, &params.height) != 3 || x != 'x' ||
-          params.width <= 0 || params.height <= 0)
-        return dvtool::usageError("export-images", "--size takes WxH");
+          params.width <= 0 || params.height <= 0 || params.width > preview::kMaxThumbnailSide ||
+          params.height > preview::kMaxThumbnailSide)
+        return dvtool::usageError("export-images", "--size takes WxH, each side 1 to " +
+                                                       std::to_string(preview::kMaxThumbnailSide));
     } else if (a == "--bk" && hasValue) {
       char* end = nullptr;
       params.background = static_cast<std::uint32_t>(std::strtoul(args[++i].c_str(), &end, 0)) & 0xFFFFFFu;

@@ -49,11 +49,13 @@ bool isAcceptableBaseName(std::string_view name) {
 }
 
 double scaleFromText(std::string_view text) {
-  const double value = asStored(settings::parseReal(text));
-  return value <= 0.0 ? 1.0 : value;
+  // Every scale key has the same range and default.
+  return settings::insert::kScaleX.bounded(asStored(settings::parseReal(text)));
 }
 
 double realFromText(std::string_view text) { return asStored(settings::parseReal(text)); }
+
+double realFromText(std::string_view text, const settings::RealKey& key) { return key.bounded(realFromText(text)); }
 
 std::string realText(double value) { return settings::formatReal(value); }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "library/settings_keys.h"
+
 namespace library {
 
 // The controls that govern others.
@@ -53,11 +55,14 @@ std::string storedBaseName(std::string_view typed);
 bool isAcceptableBaseName(std::string_view name);
 
 // A scale typed into the dialog: read as the settings file reads it, so text that is not a
-// number, zero and negative values all give 1.
+// number, zero, negative values and scales beyond the key's range all give 1.
 double scaleFromText(std::string_view text);
-// A length, width, height or rotation typed into the dialog: text that is not a number
-// gives 0, as the settings file reads it.
+// A real typed into the dialog, as text: what is not a number gives 0.
 double realFromText(std::string_view text);
+// A length, width, height or rotation typed into the dialog, as the settings file will read
+// it back under `key`: a value outside the key's range gives the key's default, so the
+// dialog never keeps a value that every later insertion would read differently.
+double realFromText(std::string_view text, const settings::RealKey& key);
 // How the dialog shows a real: as the settings file stores it ("1", "2.5"), whatever the
 // user's locale.
 std::string realText(double value);

@@ -55,12 +55,17 @@ struct PreviewSources {
 
 BitmapParameters readBitmapParameters(const os::IniFile& ini) {
   BitmapParameters p;
+  // Width in the low 16 bits, height in the high 16; a side outside what the picture maker
+  // accepts (a hand edit, a damaged file) reads as its default instead of asking for a
+  // picture of gigabytes.
   const auto size = static_cast<std::uint32_t>(ini.readInt(kBitmapSection, "Size", 0x009600B4));
-  const auto low = static_cast<std::int16_t>(size & 0xFFFFu);
-  p.width = low < 0 ? kDefaultWidth : low;
-  p.height = static_cast<std::int32_t>(size) < 0x10000 ? kDefaultHeight
-                                                       : static_cast<int>(size >> 16);
-  p.background = static_cast<std::uint32_t>(ini.readInt(kBitmapSection, "BkColor", 0));
+  const auto side = [](int stored, int fallback) {
+    return stored >= 1 && stored <= kMaxThumbnailSide ? stored : fallback;
+  };
+  p.width = side(static_cast<std::int16_t>(size & 0xFFFFu), kDefaultWidth);
+  p.height = side(static_cast<int>(size >> 16), kDefaultHeight);
+  const auto background = static_cast<std::uint32_t>(ini.readInt(kBitmapSection, "BkColor", 0));
+  p.background = background <= 0x00FFFFFFu ? background : 0;  // 0x00BBGGRR
   p.ask = ini.readInt(kBitmapSection, "Ask", 0);
   p.fixed = ini.readInt(kBitmapSection, "Fixed", 1) != 0;
   p.autoSizeColor = ini.readInt(kBitmapSection, "AutoSizeColor", 1) != 0;

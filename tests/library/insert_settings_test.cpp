@@ -7,6 +7,7 @@
 #include <string>
 
 #include "library/insert_settings.h"
+#include "library/insert_settings_rules.h"
 #include "library/settings_values.h"
 #include "settings_fixture.h"
 
@@ -104,6 +105,33 @@ TEST_F(SettingsFileTest, ScalesAndSizesOutsideTheirRangesReadAsDefaults) {
     EXPECT_DOUBLE_EQ(r.scaleY, c.scale);
     EXPECT_DOUBLE_EQ(r.scaleZ, c.scale);
     EXPECT_DOUBLE_EQ(r.length, c.length);
+  }
+}
+
+// What the dialog keeps is what every later insertion reads back from the file.
+TEST_F(SettingsFileTest, DialogValuesOutsideTheirKeysRangeKeepTheDefaultTheFileWouldGive) {
+  namespace insert = library::settings::insert;
+  const struct {
+    const char* typed;
+    double scale, length, rotation;
+  } cases[] = {
+      {"2.5", 2.5, 2.5, 2.5},     {"-90", 1.0, 0.0, -90},      {"1e7", 1.0, 1e7, 0.0},
+      {"1e10", 1.0, 0.0, 0.0},    {"361", 361, 361, 0.0},      {"-360", 1.0, 0.0, -360},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    library::InsertSettings r;
+    r.scaleX = library::scaleFromText(c.typed);
+    r.length = library::realFromText(c.typed, insert::kLength);
+    r.rotation = library::realFromText(c.typed, insert::kRotation);
+    EXPECT_DOUBLE_EQ(r.scaleX, c.scale);
+    EXPECT_DOUBLE_EQ(r.length, c.length);
+    EXPECT_DOUBLE_EQ(r.rotation, c.rotation);
+    ASSERT_TRUE(store_.setInsertSettings(r));
+    const library::InsertSettings back = store_.insertSettings();
+    EXPECT_DOUBLE_EQ(back.scaleX, r.scaleX);
+    EXPECT_DOUBLE_EQ(back.length, r.length);
+    EXPECT_DOUBLE_EQ(back.rotation, r.rotation);
   }
 }
 

@@ -41,6 +41,10 @@ TEST(BitmapParameters, ReadingRulesAndWrittenForms) {
       {"0x0000ffff", 180, 150},  // negative low half, value below 0x10000
       {"0x0064ff00", 180, 100},
       {"0x00000050", 80, 150},
+      {"0x10001000", 4096, 4096},  // the largest picture made
+      {"0x10011001", 180, 150},
+      {"0x7fff7fff", 180, 150},    // hand edits that once asked for gigabytes
+      {"0xffffffff", 180, 150},
   };
   for (const Case& c : cases) {
     ini.write(preview::kBitmapSection, "Size", c.stored);
@@ -64,6 +68,8 @@ TEST(BitmapParameters, ReadingRulesAndWrittenForms) {
   EXPECT_EQ(back.width, 200);
   EXPECT_EQ(back.background, 0xFFFFFFu);
   EXPECT_EQ(back.ask, 2);
+  ini.write(preview::kBitmapSection, "BkColor", "0x7f000000");
+  EXPECT_EQ(preview::readBitmapParameters(ini).background, 0u);
 }
 
 TEST(FitPreview, WidePreviewFillsWidthWithRoundedMargins) {

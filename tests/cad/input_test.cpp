@@ -2,7 +2,11 @@
 // for bad input, system variables and coordinate systems.
 
 #include <cstring>
+#include <functional>
+#include <tuple>
 
+#include "cad/aced.h"
+#include "cad/app/prompt_options.h"
 #include "cad/host/keywords.h"
 #include "drawing_fixture.h"
 #include "host_fixture.h"
@@ -171,6 +175,78 @@ TEST_F(Input, BadCommandLinesGetTheHostsErrorsAndNothingElse) {
   ads_name forged = {123456, 654321};
   EXPECT_EQ(ads_command(RTSTR, ".ERASE", RTENAME, forged, RTSTR, "", RTNONE), RTERROR);
   EXPECT_EQ(input.unanswered, 0);
+}
+
+TEST_F(Input, WhatFollowsAnAnswerStartsALineOfItsOwn) {
+  // A program's message without a leading line break, after each way a prompt can end.
+  struct Case {
+    std::function<void(QueuedInput&)> answer;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {[](QueuedInput& in) { in.text("old"); }, "\nName: old\nReplaced"},
+      {[](QueuedInput& in) { in.enter(); }, "\nName: \nReplaced"},
+      {[](QueuedInput& in) { in.esc(); }, "\nName: *Cancel*\nReplaced"},
+  };
+  for (const Case& c : cases) {
+    output.clear();
+    c.answer(input);
+    char s[kAdsMaxString + 1];
+    ads_getstring(0, "\nName: ", s);
+    ads_printf("Replaced");
+    ads_printf(" at once");  // a message goes on where the last one stopped
+    EXPECT_EQ(output, std::string(c.expected) + " at once");
+  }
+  // A message that brings its own line break gets no second one; a picked point ends the
+  // line as typing does.
+  output.clear();
+  input.point(1, 2);
+  ads_point p;
+  ads_getpoint(nullptr, "\nPoint: ", p);
+  ads_printf("\nDone");
+  EXPECT_EQ(output, "\nPoint: \nDone");
+  output.clear();
+  input.text("ALL").enter();
+  type("SELECT");
+  ads_printf("%d selected", 0);
+  EXPECT_EQ(output, "\nCommand: SELECT\nSelect objects: ALL\n0 found\nSelect objects: \n0 selected");
+}
+
+TEST_F(Input, EscapeFromAProgramIsQuietWhileNothingRuns) {
+  AcDbObjectId line = appendToModelSpace(db(), std::make_unique<AcDbLine>());
+  host().pickfirst() = {line};
+  // The library window clears the command line before it types its request.
+  acedGetAcadDockCmdLine()->postChar(27);
+  acedGetAcadDockCmdLine()->postChar(27);
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(host().pickfirst().size(), 1u) << "the pre-selection stays for the request";
+  // The user's own Escape at the command prompt says so and drops the pre-selection.
+  host().cancel();
+  EXPECT_EQ(output, "\n*Cancel*");
+  EXPECT_TRUE(host().pickfirst().empty());
+}
+
+TEST(PromptOptions, OneItemPerChoiceWhenAChoiceHasTwoKeywords) {
+  // The clash prompts accept "Custom" and "Rename" for their third choice.
+  using Options = std::vector<std::pair<std::string, std::string>>;  // label, keyword
+  const std::tuple<const char*, std::vector<std::string>, Options> cases[] = {
+      {"\nBlock 'door' already exists, [Auto rename/Overwrite/Rename]<Auto rename>: ",
+       {"Auto", "Overwrite", "Custom", "Rename"},
+       {{"Auto rename", "Auto"}, {"Overwrite", "Overwrite"}, {"Rename", "Rename"}}},
+      {"\nBlock 'door' references itself. Specify another name [Auto rename/Rename]<Auto rename>: ",
+       {"Auto", "Custom", "Rename"},
+       {{"Auto rename", "Auto"}, {"Rename", "Rename"}}},
+      {"\n块 'door' 已经存在，[自动更名(A)/覆盖(O)/重命名(R)]<自动更名>: ",
+       {"Auto", "Overwrite", "Custom", "Rename"},
+       {{"自动更名(A)", "Auto"}, {"覆盖(O)", "Overwrite"}, {"重命名(R)", "Rename"}}},
+      // Two choices for one keyword name no keyword of their own: the keywords themselves.
+      {"[Auto/Auto rename]: ", {"Auto", "Custom", "Rename"}, {{"Auto", "Auto"}, {"Custom", "Custom"}, {"Rename", "Rename"}}},
+  };
+  for (const auto& [prompt, keywords, expected] : cases) {
+    Options got;
+    for (const auto& o : cadhost::promptOptions(prompt, keywords)) got.emplace_back(o.label, o.keyword);
+    EXPECT_EQ(got, expected) << prompt;
+  }
 }
 
 TEST_F(Input, SystemVariablesStartWithTheHostsDefaultsAndComeBackExactly) {

@@ -139,6 +139,46 @@ TEST_F(Selection, InvisibleEntitiesAreNeitherPickedNorFoundByAllOrWindows) {
   ads_ssfree(ss);
 }
 
+TEST_F(Selection, LastIsTheNewestObjectTheUserCanSee) {
+  // A program's hidden object (the template of a replacement) is the newest in the drawing.
+  auto hidden = std::make_unique<AcDbLine>(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0));
+  hidden->setVisibility(AcDb::kInvisible);
+  appendToModelSpace(db(), std::move(hidden));
+  input.text("L").enter();
+  ads_name ss;
+  ASSERT_EQ(ads_ssget(nullptr, nullptr, nullptr, nullptr, ss), RTNORM);
+  EXPECT_EQ(members(ss), std::vector<AcDbObjectId>{hatchId});
+  ads_ssfree(ss);
+  ASSERT_EQ(ads_ssget("L", nullptr, nullptr, nullptr, ss), RTNORM);
+  EXPECT_EQ(members(ss), std::vector<AcDbObjectId>{hatchId});
+  ads_ssfree(ss);
+}
+
+TEST_F(Selection, AProgramsSelectionTakesWhatWasPreselectedThroughItsFilter) {
+  struct Case {
+    std::vector<AcDbObjectId> preselected;
+    std::vector<AcDbObjectId> selected;
+    bool asked;
+  };
+  // Block references only (the filter of a replacement): the line is left out; with nothing
+  // left the user is asked.
+  const Case cases[] = {{{refB, line, refA}, {refB, refA}, false}, {{line}, {refA}, true}};
+  resbuf* filter = ads_buildlist(RTDXF0, "INSERT", 0);
+  for (const Case& c : cases) {
+    output.clear();
+    host().pickfirst() = c.preselected;
+    input.point(100, 0).enter();
+    ads_name ss;
+    ASSERT_EQ(ads_ssget(nullptr, nullptr, nullptr, filter, ss), RTNORM);
+    EXPECT_EQ(members(ss), c.selected);
+    EXPECT_EQ(saw("Select objects:"), c.asked) << output;
+    EXPECT_TRUE(host().pickfirst().empty()) << "used up";
+    ads_ssfree(ss);
+    input.events.clear();
+  }
+  ads_relrb(filter);
+}
+
 TEST_F(Selection, NamesOfSetsAreCheckedAndBounded) {
   ads_name ss, e, out;
   acdbGetAdsName(e, line);

@@ -8,6 +8,7 @@
 //
 // Header only (plain strings, no Qt), so the window and the tests share it. Pure functions.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,20 +49,36 @@ inline std::vector<std::string> bracketedChoices(std::string_view prompt) {
   return choices;
 }
 
-// The choices labelled by the keyword their parenthesised letters stand for ("覆盖(O)" ->
-// "Overwrite"); empty unless every choice names one.
-inline std::vector<PromptOption> optionsByLetters(const std::vector<std::string>& choices,
-                                                  const std::vector<std::string>& keywords) {
+// The keyword a choice stands for: the one its parenthesised letters name ("覆盖(O)" ->
+// "Overwrite"), else the one its own words name ("Overwrite", or "Auto rename" by its first
+// word "Auto").
+inline std::optional<std::string> keywordOfChoice(std::string_view choice, const KeywordList& list) {
+  const size_t close = choice.rfind(')');
+  const size_t open = close == std::string_view::npos ? std::string_view::npos : choice.rfind('(', close);
+  if (open != std::string_view::npos) {
+    if (close == open + 1) return std::nullopt;
+    return list.match(choice.substr(open + 1, close - open - 1));
+  }
+  if (auto whole = list.match(choice)) return whole;
+  const size_t blank = choice.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  return list.match(choice.substr(0, blank));
+}
+
+// The choices labelled by the keyword each stands for; empty unless every choice names a
+// keyword of its own (a request may accept more keywords than its prompt shows, such as a
+// second word for one choice).
+inline std::vector<PromptOption> optionsByName(const std::vector<std::string>& choices,
+                                               const std::vector<std::string>& keywords) {
   std::string joined;
   for (const auto& k : keywords) joined += (joined.empty() ? "" : " ") + k;
   const KeywordList list(joined);
   std::vector<PromptOption> options;
   for (const auto& choice : choices) {
-    const size_t close = choice.rfind(')');
-    const size_t open = close == std::string::npos ? std::string::npos : choice.rfind('(', close);
-    if (open == std::string::npos || close == open + 1) return {};
-    auto keyword = list.match(std::string_view(choice).substr(open + 1, close - open - 1));
+    auto keyword = keywordOfChoice(choice, list);
     if (!keyword) return {};
+    for (const auto& taken : options)
+      if (taken.keyword == *keyword) return {};
     options.push_back({choice, *keyword});
   }
   return options;
@@ -70,7 +87,7 @@ inline std::vector<PromptOption> optionsByLetters(const std::vector<std::string>
 inline std::vector<PromptOption> promptOptions(std::string_view prompt, const std::vector<std::string>& keywords) {
   const std::vector<std::string> choices = bracketedChoices(prompt);
   if (!choices.empty() && choices.size() != keywords.size()) {
-    if (auto byLetters = optionsByLetters(choices, keywords); !byLetters.empty()) return byLetters;
+    if (auto byName = optionsByName(choices, keywords); !byName.empty()) return byName;
   }
   const bool labelled = choices.size() == keywords.size();
   std::vector<PromptOption> options;

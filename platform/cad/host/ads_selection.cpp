@@ -35,7 +35,9 @@ int ads_ssget(const char* mode, const void* pt1, const void* pt2, const resbuf* 
   std::string m = mode ? mode : "";
   m = os::upperAscii(m);
   if (m.empty()) {
-    int rc = host.selectObjects(filter, ids, false);
+    // What the user picked before the program asked (drawn dashed) is the selection, as
+    // for the host's own commands; only without one does the user get asked.
+    int rc = host.selectObjects(filter, ids, true);
     if (rc == RTCAN) return RTCAN;
     if (!ids.empty()) host.previous() = ids;
   } else if (m == "X") {
@@ -45,7 +47,8 @@ int ads_ssget(const char* mode, const void* pt1, const void* pt2, const resbuf* 
   } else if (m == "P") {
     keep(host.previous());
   } else if (m == "L") {
-    AcDbObjectId last = db->lastEntity();
+    // The newest entity the user can see, as "Last" at the prompt.
+    AcDbObjectId last = host.lastVisibleEntity();
     if (!last.isNull()) keep({last});
   } else if ((m == "W" || m == "C") && pt1 && pt2) {
     // The same as the user's window: answered through the selection prompt.

@@ -31,6 +31,11 @@ Host::Host()
 Host::~Host() { setDeepCloneListener(nullptr); }
 
 void Host::print(std::string_view text) {
+  if (text.empty()) return;
+  if (lineEnded_) {
+    lineEnded_ = false;
+    if (text.front() != '\n' && sink_) sink_("\n");
+  }
   if (sink_) sink_(text);
 }
 
@@ -63,6 +68,7 @@ void Host::runTopLevel() {
     std::string token = takeAnswer(InputRequest::Command);
     if (token.empty()) continue;
     print("\nCommand: " + token);
+    endInputLine();
     if (token.front() == '(') {
       std::string error;
       auto call = readLispCall(token, &error);
@@ -83,6 +89,12 @@ void Host::cancel() {
     return;
   }
   print("\n*Cancel*");
+  endInputLine();
+  // Escape at the command prompt deselects what was picked for the next command.
+  if (!pickfirst_.empty()) {
+    pickfirst_.clear();
+    if (view_) view_->regen();
+  }
 }
 
 void Host::type(std::string line) {
@@ -159,7 +171,10 @@ int Host::command(std::deque<InputEvent> args) {
       break;
     }
     std::string name(os::trimSpace(e.text));
-    if (echoing()) print("\nCommand: " + name);
+    if (echoing()) {
+      print("\nCommand: " + name);
+      endInputLine();
+    }
     rc = runCommand(name);
     if (rc == RTCAN || rc == RTERROR) break;
   }

@@ -63,6 +63,9 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   void setOutput(Sink sink) { sink_ = std::move(sink); }
   // The sink installed now, so that a window can show what a script's sink records.
   const Sink& output() const { return sink_; }
+  // Appends to the command line. After the user's answer (or "*Cancel*") ended the line it
+  // stood on, text that does not begin with a line break starts a line of its own, so that
+  // no message runs on after what the user typed.
   void print(std::string_view text);
 
   // The host's main frame; a headless one serves until a window installs itself.
@@ -73,12 +76,14 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   // Runs a line as the user typed it: command names, their answers and LISP calls. A blank
   // ends an answer as the space bar does, except where a prompt takes blanks.
   void execute(std::string_view line);
-  // Escape while nothing runs.
+  // The user's Escape: cancels what runs; while nothing runs it echoes "*Cancel*" and drops
+  // the pre-selection.
   void cancel();
   // Queues a line as if typed; runs it when the host is next idle (runPending()).
   void type(std::string line);
   bool runPending();
-  // Escape from another window: cancels the prompt that waits, if any.
+  // Escape from another window or a program: cancels the prompt that waits, if any; while
+  // nothing runs it does nothing (and says nothing).
   void postEscape();
   // Runs one command by name (a leading "." forces the built-in one, "_" is ignored).
   int runCommand(std::string_view typed);
@@ -130,13 +135,20 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   SelectionSets& selectionSets() { return sets_; }
   // Lets the user select objects (with an optional filter); the pre-selection is taken
   // first when `usePickfirst`. RTNORM with something selected, RTNONE for nothing, RTCAN.
+  // Only what the user can see is selectable (an invisible entity is neither picked nor
+  // found by windows, ALL or Last).
   int selectObjects(const resbuf* filter, std::vector<AcDbObjectId>& out, bool usePickfirst);
   // The same, answered by the blank-separated words of `answers` ("ALL", "L", "W 0,0 9,9").
   int selectWith(const std::string& answers, std::vector<AcDbObjectId>& out);
   std::vector<AcDbObjectId>& pickfirst() { return pickfirst_; }
+  // What the "Select objects:" prompt that waits has selected so far (empty when none
+  // waits), for the view to highlight.
+  const std::vector<AcDbObjectId>& beingSelected() const { return beingSelected_; }
   std::vector<AcDbObjectId>& previous() { return previous_; }
   // Entities of the current drawing's model space that pass the filter.
   std::vector<AcDbObjectId> allEntities(const resbuf* filter = nullptr);
+  // The newest entity the user can see (what "Last" selects); null when there is none.
+  AcDbObjectId lastVisibleEntity();
 
   // ---- coordinates ----
   AcGeMatrix3d ucsToWorld() const;
@@ -206,6 +218,9 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   void currentDocumentChanged(Document* doc);
   std::string takeAnswer(InputRequest::Kind kind);
   bool echoing() const;
+  // The user's answer ended the command line's current line (see print).
+  void endInputLine() { lineEnded_ = true; }
+  std::vector<AcDbObjectId> selectableEntities();
   void runTopLevel();
   void sysvarChanged(const std::string& name, const SysVarValue& old);
 
@@ -222,6 +237,7 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
              const std::function<void(const AcGePoint3d&)>* moved = nullptr);
 
   Sink sink_;
+  bool lineEnded_ = false;
   AcadFrame headlessFrame_;
   AcadFrame* frame_ = &headlessFrame_;
   SysVars sysvars_;
@@ -244,7 +260,7 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   std::string lastInput_;
 
   SelectionSets sets_;
-  std::vector<AcDbObjectId> pickfirst_, previous_;
+  std::vector<AcDbObjectId> pickfirst_, previous_, beingSelected_;
   AcGePoint3d ucsOrigin_;
   AcGeVector3d ucsX_{1, 0, 0}, ucsY_{0, 1, 0};
   std::unique_ptr<EditorImpl> editor_;

@@ -84,7 +84,9 @@ Host::Answer Host::ask(InputRequest::Kind kind, std::string_view text,
   initKeywords_ = KeywordList();
 
   const bool fromProgram = !feeds_.empty() && !feeds_.back().empty();
-  if (!fromProgram || echoing()) print(text);
+  // Whether the prompt stands on the command line, so that its answer ends that line.
+  const bool shown = !fromProgram || echoing();
+  if (shown) print(text);
   const InputRequest request{kind, std::string(text), rules.keywords.words()};
   ++inputDepth_;
   struct Leave {
@@ -105,11 +107,9 @@ Host::Answer Host::ask(InputRequest::Kind kind, std::string_view text,
     switch (e.kind) {
       case InputEvent::End:
         // Nobody will answer: the prompt is cancelled as by Escape.
-        print("*Cancel*");
-        a.rc = RTCAN;
-        return a;
       case InputEvent::Cancel:
         print("*Cancel*");
+        endInputLine();
         a.rc = RTCAN;
         return a;
       case InputEvent::Idle:
@@ -118,9 +118,11 @@ Host::Answer Host::ask(InputRequest::Kind kind, std::string_view text,
         if (dragging) (*moved)(e.point);
         continue;
       case InputEvent::Objects:
+        if (shown) endInputLine();
         again("\nInvalid input.");
         continue;
       case InputEvent::Enter:
+        if (shown) endInputLine();
         if ((rules.flags & RSG_NONULL) && kind != InputRequest::Text && kind != InputRequest::TextWithBlanks) {
           const bool keywords = !rules.keywords.empty();
           again(pointLike ? (keywords ? "\nPoint or option keyword required." : "\nA point is required.")
@@ -130,6 +132,7 @@ Host::Answer Host::ask(InputRequest::Kind kind, std::string_view text,
         a.rc = RTNONE;
         return a;
       case InputEvent::Point:
+        if (shown) endInputLine();
         if (pointLike) {
           if (dragging) (*moved)(e.point);
           a.point = e.point;
@@ -142,7 +145,10 @@ Host::Answer Host::ask(InputRequest::Kind kind, std::string_view text,
         break;
     }
     // Typed text: echoed as it would stand on the command line.
-    if (!fromProgram || echoing()) print(e.text);
+    if (shown) {
+      print(e.text);
+      endInputLine();
+    }
     TypedAnswer typed = answerTyped(e.text, rules);
     switch (typed.outcome) {
       case TypedAnswer::Rejected:

@@ -43,6 +43,31 @@ std::vector<AcDbObjectId> Host::allEntities(const resbuf* filter) {
   return ids;
 }
 
+std::vector<AcDbObjectId> Host::selectableEntities() {
+  // What the user can point at: an invisible entity is not drawn, so no pick, window or
+  // ALL finds it (programs still reach it through the database).
+  std::vector<AcDbObjectId> ids = allEntities();
+  std::erase_if(ids, [&](AcDbObjectId id) {
+    auto* e = peek<AcDbEntity>(id);
+    return !e || e->visibility() == AcDb::kInvisible;
+  });
+  return ids;
+}
+
+AcDbObjectId Host::lastVisibleEntity() {
+  AcDbDatabase* db = currentDatabase();
+  if (!db) return {};
+  const AcDbObjectId last = db->lastEntity();
+  const std::vector<AcDbObjectId> visible = selectableEntities();
+  if (std::find(visible.begin(), visible.end(), last) != visible.end()) return last;
+  // The newest one is hidden (a program's template, say): handles number the entities in
+  // the order they were made.
+  AcDbObjectId newest;
+  for (AcDbObjectId id : visible)
+    if (newest.isNull() || id.handle() > newest.handle()) newest = id;
+  return newest;
+}
+
 int Host::selectObjects(const resbuf* filter, std::vector<AcDbObjectId>& out, bool usePickfirst) {
   out.clear();
   if (usePickfirst && !pickfirst_.empty()) {
@@ -51,15 +76,21 @@ int Host::selectObjects(const resbuf* filter, std::vector<AcDbObjectId>& out, bo
       if (e && !e->isErased() && matchesFilter(*e, filter)) out.push_back(id);
     }
     pickfirst_.clear();
-    if (!out.empty()) return RTNORM;
+    if (!out.empty()) {
+      // The user answered before being asked: whatever prompt stands there is done.
+      endInputLine();
+      if (view_) view_->regen();
+      return RTNORM;
+    }
   }
-  // What the user can point at: an invisible entity is not drawn, so no pick, window or
-  // ALL finds it (programs still reach it through the database).
-  std::vector<AcDbObjectId> model = allEntities();
-  std::erase_if(model, [&](AcDbObjectId id) {
-    auto* e = peek<AcDbEntity>(id);
-    return !e || e->visibility() == AcDb::kInvisible;
-  });
+  const std::vector<AcDbObjectId> model = selectableEntities();
+  // The view highlights the objects as they are selected; nested selections (a program's
+  // inside a command's) show their own.
+  struct Shown {
+    std::vector<AcDbObjectId>& shown;
+    std::vector<AcDbObjectId> before;
+    ~Shown() { shown = std::move(before); }
+  } shown{beingSelected_, beingSelected_};
   bool removing = false;
   auto take = [&](std::vector<AcDbObjectId> found) {
     size_t before = out.size(), filtered = 0;
@@ -75,6 +106,8 @@ int Host::selectObjects(const resbuf* filter, std::vector<AcDbObjectId>& out, bo
       else if (!removing && at == out.end()) out.push_back(id);
     }
     size_t changed = removing ? before - out.size() : out.size() - before;
+    beingSelected_ = out;
+    if (view_) view_->regen();
     prompt("\n" + std::to_string(found.size()) + " found");
     if (removing) prompt(", " + std::to_string(changed) + " removed");
     if (filtered) prompt("\n" + std::to_string(filtered) + " were filtered out.");
@@ -104,9 +137,13 @@ int Host::selectObjects(const resbuf* filter, std::vector<AcDbObjectId>& out, bo
     InputEvent e = read(InputRequest{InputRequest::Objects, "Select objects: "});
     if (e.kind == InputEvent::Cancel || e.kind == InputEvent::End) {
       print("*Cancel*");
+      endInputLine();
       out.clear();
       return RTCAN;
     }
+    if (e.kind == InputEvent::Text) prompt(e.text);
+    // Whatever the user gave ended the prompt's line.
+    if (echoing()) endInputLine();
     if (e.kind == InputEvent::Enter) break;
     if (e.kind == InputEvent::Objects) {
       take(e.objects);
@@ -116,7 +153,6 @@ int Host::selectObjects(const resbuf* filter, std::vector<AcDbObjectId>& out, bo
     if (e.kind == InputEvent::Point) pick = e.point;
     std::string word;
     if (e.kind == InputEvent::Text) {
-      prompt(e.text);
       word = e.text;
       word = os::upperAscii(word);
       if (!pick) pick = parsePoint(e.text);
@@ -142,7 +178,7 @@ int Host::selectObjects(const resbuf* filter, std::vector<AcDbObjectId>& out, bo
     }
     if (word == "ALL") take(model);
     else if (word == "L" || word == "LAST") {
-      AcDbObjectId last = currentDatabase() ? currentDatabase()->lastEntity() : AcDbObjectId();
+      AcDbObjectId last = lastVisibleEntity();
       take(last.isNull() ? std::vector<AcDbObjectId>{} : std::vector<AcDbObjectId>{last});
     } else if (word == "P" || word == "PREVIOUS") take(previous_);
     else if (word == "R" || word == "REMOVE") removing = true;

@@ -16,7 +16,9 @@ class CommandLineWindow : public AcadMessageWindow {
  public:
   bool postChar(int ch) override {
     if (ch == 27) {
-      Host::instance().cancel();
+      // A program clearing the command line before it types: quiet while nothing runs, and
+      // what the user pre-selected stays selected for the command that follows.
+      Host::instance().postEscape();
       return true;
     }
     if (ch < 32 || ch > 126) return false;

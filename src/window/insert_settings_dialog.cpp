@@ -173,10 +173,10 @@ library::InsertSettings InsertSettingsDialog::record() const {
   r.scaleY = library::scaleFromText(text(scaleY_));
   r.scaleZ = library::scaleFromText(text(scaleZ_));
   r.proportional = proportional_->isChecked();
-  r.length = library::realFromText(text(length_));
-  r.width = library::realFromText(text(width_));
-  r.height = library::realFromText(text(height_));
-  r.rotation = library::realFromText(text(rotation_));
+  r.length = library::realFromText(text(length_), library::settings::insert::kLength);
+  r.width = library::realFromText(text(width_), library::settings::insert::kWidth);
+  r.height = library::realFromText(text(height_), library::settings::insert::kHeight);
+  r.rotation = library::realFromText(text(rotation_), library::settings::insert::kRotation);
   r.times = library::timesForRepeat(repeat_->isChecked());
   r.explode = explode_->isChecked();
   r.baseName = library::storedBaseName(text(baseName_));

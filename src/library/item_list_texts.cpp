@@ -1,5 +1,6 @@
 #include "library/item_list_texts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -11,6 +12,7 @@ namespace library {
 
 namespace {
 
+constexpr unsigned kPrimaryEnglish = 9;
 
 // The string tables hold printf formats; only the forms used here are filled in, so a
 // translated table with other conversions cannot read past the arguments.
@@ -36,13 +38,40 @@ std::string sizeText(std::uint64_t bytes) {
   return withSeparators(kb == 0 ? 1 : kb) + " KB";
 }
 
-std::string timeText(std::int64_t secondsSince1970) {
+std::string timeText(std::int64_t secondsSince1970, std::uint16_t langId) {
   const std::time_t t = static_cast<std::time_t>(secondsSince1970);
   std::tm parts{};
   if (!localtime_r(&t, &parts)) return {};
-  char buffer[128];
-  const std::size_t n = std::strftime(buffer, sizeof buffer, "%c", &parts);
-  return std::string(buffer, n);
+  // The names come from tables here, not from the C library: the process's locale is
+  // whatever the host set, and the machine may have no locale of the language installed.
+  static constexpr const char* kEnglishDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kEnglishMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static constexpr const char* kChineseDays[] = {"星期日", "星期一", "星期二", "星期三",
+                                                 "星期四", "星期五", "星期六"};
+  const int day = parts.tm_wday >= 0 && parts.tm_wday < 7 ? parts.tm_wday : 0;
+  const int month = parts.tm_mon >= 0 && parts.tm_mon < 12 ? parts.tm_mon : 0;
+  const long long year = static_cast<long long>(parts.tm_year) + 1900;
+  char buffer[160];
+  int n = 0;
+  if ((langId & 0xFFu) == kPrimaryEnglish) {
+    // "%a %d %b %Y %r %Z" of en_US.
+    const int hour12 = parts.tm_hour % 12 == 0 ? 12 : parts.tm_hour % 12;
+    const char* zone = parts.tm_zone ? parts.tm_zone : "";
+    n = std::snprintf(buffer, sizeof buffer, "%s %02d %s %lld %02d:%02d:%02d %s%s%s", kEnglishDays[day],
+                      parts.tm_mday, kEnglishMonths[month], year, hour12, parts.tm_min, parts.tm_sec,
+                      parts.tm_hour < 12 ? "AM" : "PM", *zone ? " " : "", zone);
+  } else {
+    // "%Y年%m月%d日 %A %H时%M分%S秒" of zh_CN.
+    n = std::snprintf(buffer, sizeof buffer, "%lld年%02d月%02d日 %s %02d时%02d分%02d秒", year, month + 1,
+                      parts.tm_mday, kChineseDays[day], parts.tm_hour, parts.tm_min, parts.tm_sec);
+  }
+  if (n <= 0) return {};
+  return std::string(buffer, std::min(static_cast<std::size_t>(n), sizeof buffer - 1));
+}
+
+std::string timeText(std::int64_t secondsSince1970) {
+  return timeText(secondsSince1970, res::currentLanguage().langId());
 }
 
 std::string selectionStatus(std::size_t rows, std::size_t selected, std::string_view release,

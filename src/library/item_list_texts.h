@@ -18,8 +18,11 @@ namespace library {
 // A whole number with "," between groups of three digits: 1048576 → "1,048,576".
 std::string withSeparators(std::uint64_t value);
 std::string sizeText(std::uint64_t bytes);
-// Column 3 and the property sheet: the time in the locale's "%c" form; empty for a time the
-// C library cannot break down.
+// Column 3 and the property sheet: the local time in the "%c" form of the interface
+// language's locale: "Sun 13 Dec 2026 02:41:51 AM UTC" for English (primary language 9),
+// "2026年12月13日 星期日 02时41分51秒" for any other; empty for a time the C library cannot
+// break down. The one-argument form takes the language of the table in use.
+std::string timeText(std::int64_t secondsSince1970, std::uint16_t langId);
 std::string timeText(std::int64_t secondsSince1970);
 
 // The status-bar text for a selection change: 61354 with the row count when nothing is

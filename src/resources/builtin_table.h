@@ -1,14 +1,18 @@
 #pragma once
-// The bytes of the Simplified Chinese table file that the module carries built in.
+// The bytes of the two table files that the module carries built in: Simplified Chinese
+// (ResChs.str) and English (ResEnu.str).
 //
-// The definitions are generated at build time from ResChs.str (see CMakeLists.txt), so the
-// built-in table and the file beside the module never drift apart. Immutable; thread-safe.
+// The definitions are generated at build time from the table files (see CMakeLists.txt), so
+// the built-in tables and the files beside the module never drift apart. Immutable;
+// thread-safe.
 
 #include <cstddef>
 
 namespace res::detail {
 
-extern const unsigned char kBuiltInTable[];
-extern const std::size_t kBuiltInTableSize;
+extern const unsigned char kBuiltInChinese[];
+extern const std::size_t kBuiltInChineseSize;
+extern const unsigned char kBuiltInEnglish[];
+extern const std::size_t kBuiltInEnglishSize;
 
 }  // namespace res::detail

@@ -1,5 +1,6 @@
 # Writes a C++ source that holds the bytes of a file as an array.
-# cmake -DINPUT=<table file> -DOUTPUT=<source to write> -P embed_table.cmake
+# cmake -DINPUT=<table file> -DOUTPUT=<source to write> -DSYMBOL=<array name> -P embed_table.cmake
+# The array is `SYMBOL` and its size `SYMBOLSize`, both in res::detail.
 file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" hexLength)
 math(EXPR size "${hexLength} / 2")
@@ -11,6 +12,6 @@ file(WRITE "${OUTPUT}"
 "#include \"resources/builtin_table.h\"\n\n"
 "namespace res::detail {\n\n"
 "// One trailing zero byte, not counted in the size, keeps the array non-empty.\n"
-"extern const unsigned char kBuiltInTable[] = {\n    ${bytes}0x00};\n"
-"extern const std::size_t kBuiltInTableSize = ${size};\n\n"
+"extern const unsigned char ${SYMBOL}[] = {\n    ${bytes}0x00};\n"
+"extern const std::size_t ${SYMBOL}Size = ${size};\n\n"
 "}  // namespace res::detail\n")

@@ -97,5 +97,11 @@ inline constexpr int kZipEntryTooLarge = 61519;  // file %1 is 4 GiB or larger
 inline constexpr int kZipCreateFailed = 61520;  // cannot create the package %1: %2
 inline constexpr int kZipOtherFailure = 61521;  // entry %1: %2 (any other cause)
 inline constexpr int kRegistryDamaged = 61560;  // Lib.dat %1 is damaged: %d shortcuts, %d servers recovered
+inline constexpr int kNoSuchFolder = 61570;  // a common folder's path names no folder: "%1"
+inline constexpr int kNotStorable = 61571;  // "%1" holds a character the settings file cannot keep
+inline constexpr int kEnterTargetPath = 61572;  // a common folder needs a target path
+inline constexpr int kFirstStartOffer = 61573;  // first start: add a library folder of one's own
+inline constexpr int kAddLibraryFolder = 61574;  // its button
+inline constexpr int kLater = 61575;  // its other button
 
 }  // namespace strid

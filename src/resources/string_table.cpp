@@ -12,6 +12,7 @@ constexpr std::string_view kHeader = "DRAWVAULT STRING TABLE 1";
 constexpr std::string_view kLangIdPrefix = "LANGID 0x";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::uint16_t kChineseSimplified = 0x0804;
+constexpr std::uint16_t kEnglish = 0x0409;
 constexpr int kMaxId = 65535;
 // The two shipped tables are a few kilobytes; anything near this bound is not one of them.
 constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
@@ -180,21 +181,42 @@ std::optional<StringTable> StringTable::parse(std::string_view text) {
 
 std::optional<StringTable> StringTable::loadFile(const std::filesystem::path& path) {
   const os::FileContent file = os::readFileBounded(path, kMaxFileBytes);
-  if (file.status != os::FileReadStatus::Ok) return std::nullopt;
-  return parse(file.bytes);
+  if (file.status == os::FileReadStatus::Ok) {
+    if (auto table = parse(file.bytes)) return table;
+  }
+  if (const StringTable* shipped = builtInNamed(path.filename().string())) return *shipped;
+  return std::nullopt;
 }
 
+namespace {
+
+StringTable parseBuiltIn(const unsigned char* bytes, std::size_t size, std::uint16_t langId) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+  if (auto parsed = StringTable::parse(text)) return std::move(*parsed);
+  // The build embeds tables that the tests parse, so this is only a guard.
+  auto empty = StringTable::parse("DRAWVAULT STRING TABLE 1\nLANGID 0x" +
+                                  std::string(langId == kEnglish ? "0409" : "0804") + "\n");
+  return std::move(*empty);
+}
+
+}  // namespace
+
 const StringTable& StringTable::builtIn() {
-  static const StringTable table = [] {
-    const std::string_view bytes(reinterpret_cast<const char*>(detail::kBuiltInTable),
-                                 detail::kBuiltInTableSize);
-    if (auto parsed = parse(bytes)) return std::move(*parsed);
-    // The build embeds a table that the tests parse, so this is only a guard.
-    StringTable empty;
-    empty.langId_ = kChineseSimplified;
-    return empty;
-  }();
+  static const StringTable table =
+      parseBuiltIn(detail::kBuiltInChinese, detail::kBuiltInChineseSize, kChineseSimplified);
   return table;
+}
+
+const StringTable& StringTable::builtIn(std::uint16_t langId) {
+  if ((langId & 0xFFu) != (kEnglish & 0xFFu)) return builtIn();
+  static const StringTable table = parseBuiltIn(detail::kBuiltInEnglish, detail::kBuiltInEnglishSize, kEnglish);
+  return table;
+}
+
+const StringTable* StringTable::builtInNamed(std::string_view fileName) {
+  if (fileName == "ResChs.str") return &builtIn(kChineseSimplified);
+  if (fileName == "ResEnu.str") return &builtIn(kEnglish);
+  return nullptr;
 }
 
 std::optional<std::string_view> StringTable::find(int id) const {

@@ -6,6 +6,7 @@
 
 #include "library/item_list_texts.h"
 #include "library/sort_compare.h"
+#include "settings_fixture.h"
 
 namespace {
 
@@ -27,7 +28,14 @@ TEST(SortCompare, EachColumnTypeOrdersAsTheUserReadsIt) {
     const char* b;
     int sign;
   };
-  const std::string early = library::timeText(1000000000), late = library::timeText(1500000000);
+  // The "%c" form of the C library's own locale, which the date comparison reads.
+  auto cTime = [](std::time_t t) {
+    std::tm parts{};
+    localtime_r(&t, &parts);
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, "%c", &parts));
+  };
+  const std::string early = cTime(1000000000), late = cTime(1500000000);
   const Case cases[] = {
       {SortType::Number, "900 KB", "1,024 KB", -1},  // not "1" < "9" as text would
       {SortType::Number, "1,024 KB", "1,024 KB", 0},
@@ -43,6 +51,29 @@ TEST(SortCompare, EachColumnTypeOrdersAsTheUserReadsIt) {
     const int v = library::compareCells(c.type, c.a, c.b);
     EXPECT_EQ((v > 0) - (v < 0), c.sign) << c.a << " vs " << c.b;
   }
+}
+
+TEST(ItemListTexts, TimeFollowsTheInterfaceLanguagesLocale) {
+  dvtest::ScopedEnv utc("TZ", "UTC");
+  tzset();
+  const struct {
+    std::int64_t seconds;
+    std::uint16_t langId;
+    const char* text;
+  } cases[] = {
+      {1797129711, 0x0409, "Sun 13 Dec 2026 02:41:51 AM UTC"},
+      {1797172911, 0x0409, "Sun 13 Dec 2026 02:41:51 PM UTC"},
+      {1797120000, 0x0809, "Sun 13 Dec 2026 12:00:00 AM UTC"},  // midnight is 12 AM
+      {1797129711, 0x0804, "2026年12月13日 星期日 02时41分51秒"},
+      {1797129711, 0x0404, "2026年12月13日 星期日 02时41分51秒"},
+      {0, 0x0804, "1970年01月01日 星期四 00时00分00秒"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(library::timeText(c.seconds, c.langId), c.text);
+  }
+  // Without a loaded table the built-in Chinese one is in use.
+  EXPECT_EQ(library::timeText(1797129711), "2026年12月13日 星期日 02时41分51秒");
 }
 
 TEST(ItemListTexts, TwelveNamesListElevenThenTheCount) {

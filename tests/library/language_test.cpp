@@ -6,6 +6,8 @@
 #include <string>
 
 #include "library/language_rules.h"
+#include "resources/language.h"
+#include "resources/string_ids.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -82,16 +84,23 @@ TEST_F(LanguageSelection, AbsentLangIdFollowsAChineseUser) {
   EXPECT_EQ(store_.readLangId(), 2052);  // now stored, the user's language no longer counts
 }
 
-TEST_F(LanguageSelection, MissingTableFallsBackToBuiltInAndEnglishId) {
-  const res::StringTable& table = store_.selectResources(2052);
-  EXPECT_EQ(&table, &res::StringTable::builtIn());
+TEST_F(LanguageSelection, MissingTableFileServesTheBuiltInTableOfItsLanguage) {
+  // A module folder without table files, an English setting and a Chinese user.
+  writeIni("[General]\nLangId=0x0409\n");
+  ScopedEnv chinese("LC_ALL", "zh_CN.UTF-8");
+  EXPECT_EQ(store_.selectResources(store_.readLangId()).langId(), 0x0409);
+  EXPECT_EQ(store_.loadString(2001), "&File");
+  EXPECT_EQ(store_.loadString(strid::kColumnModified), "Modified");
   EXPECT_EQ(store_.langId(), 1033);
-  EXPECT_EQ(store_.loadString(57344), res::StringTable::builtIn().text(57344));
   EXPECT_EQ(storedLangId(), "0x0409");
+
+  EXPECT_EQ(store_.selectResources(2052).text(2001), "文件(&F)");
+  EXPECT_EQ(store_.langId(), 2052);
+  EXPECT_EQ(storedLangId(), "0x0804");
 
   // A table that is there but is not one counts as missing.
   home_.write("ResEnu.str", "MZ\x90\x00 not a table");
-  EXPECT_EQ(&store_.selectResources(1033), &res::StringTable::builtIn());
+  EXPECT_EQ(store_.selectResources(1033).text(2001), "&File");
 }
 
 TEST_F(LanguageSelection, SameLanguageKeepsTheLoadedTable) {
@@ -114,13 +123,38 @@ TEST_F(LanguageSelection, TraditionalChineseLoadsTheChineseTableAndIsStoredAsSim
   EXPECT_EQ(store_.langId(), 1028);
 }
 
-TEST_F(LanguageSelection, IdsTheTableLacksComeFromTheBuiltInTable) {
+TEST_F(LanguageSelection, IdsTheTableLacksComeFromTheBuiltInTableOfItsLanguage) {
   installTables();
   store_.selectResources(1033);
-  const auto& builtIn = res::StringTable::builtIn();
-  ASSERT_TRUE(builtIn.find(61298).has_value());
-  EXPECT_EQ(store_.loadString(61298), builtIn.text(61298));
+  const auto& english = res::StringTable::builtIn(0x0409);
+  ASSERT_TRUE(english.find(61298).has_value());
+  EXPECT_EQ(store_.loadString(61298), english.text(61298));
+  EXPECT_NE(store_.loadString(61298), res::StringTable::builtIn().text(61298));
   EXPECT_EQ(store_.strings().find(61298), std::nullopt);
+
+  store_.selectResources(2052);
+  EXPECT_EQ(store_.loadString(61298), res::StringTable::builtIn().text(61298));
+}
+
+TEST(LanguageListeners, HearEveryChangeUntilTheirSubscriptionEnds) {
+  res::Language language;
+  int heard = 0;
+  std::uint16_t seen = 0;
+  {
+    auto subscription = language.subscribe([&] {
+      ++heard;
+      seen = language.langId();
+    });
+    language.use(res::StringTable::builtIn(0x0409));
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(seen, 0x0409);
+    auto moved = std::move(subscription);
+    language.use(std::nullopt);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(seen, 0x0804);
+  }
+  language.use(std::nullopt);
+  EXPECT_EQ(heard, 2);
 }
 
 TEST_F(LanguageSelection, OtherLanguageIsStoredEmptyAndReadsAsTheUsersAgain) {

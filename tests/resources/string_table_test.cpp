@@ -1,4 +1,4 @@
-// The string tables: the built-in Chinese table, the two shipped table files, and the
+// The string tables: the built-in Chinese and English tables, the two shipped table files, and the
 // parser's tolerance of damaged files.
 
 #include "resources/string_table.h"
@@ -108,6 +108,17 @@ TEST(BuiltInStringTable, IsTheChineseTableFile) {
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(StringTable::builtIn().entries(), file->entries());
   EXPECT_EQ(StringTable::builtIn().langId(), file->langId());
+}
+
+TEST(BuiltInStringTable, EnglishIsTheEnglishTableFileAndServesEveryEnglishId) {
+  const auto file = StringTable::loadFile(kSourceTables / "ResEnu.str");
+  ASSERT_TRUE(file.has_value());
+  for (std::uint16_t id : {0x0409, 0x0809, 0x0C09}) {
+    EXPECT_EQ(StringTable::builtIn(id).entries(), file->entries()) << id;
+    EXPECT_EQ(StringTable::builtIn(id).langId(), 0x0409) << id;
+  }
+  for (std::uint16_t id : {0x0804, 0x0404, 0x0407, 0})
+    EXPECT_EQ(&StringTable::builtIn(id), &StringTable::builtIn()) << id;
 }
 
 TEST(ShippedStringTables, AreCopiedBesideTheModule) {
@@ -224,6 +235,18 @@ TEST(StringTableParse, SurvivesRandomBytesAfterAValidHeader) {
       EXPECT_EQ(s.find('\0'), std::string::npos);
     }
   }
+}
+
+TEST(StringTableLoadFile, AShippedTableMissingOrDamagedIsReadAsItsBuiltInCopy) {
+  dvtest::TempDir dir;
+  EXPECT_EQ(StringTable::loadFile(dir / "ResEnu.str")->text(2001), "&File");
+  EXPECT_EQ(StringTable::loadFile(dir / "ResChs.str")->text(2001), "文件(&F)");
+  EXPECT_EQ(StringTable::loadFile(dir.write("ResEnu.str", "MZ garbage"))->langId(), 0x0409);
+  // A file that is there and is a table wins over the built-in copy.
+  const auto edited = StringTable::loadFile(dir.write("ResChs.str", "DRAWVAULT STRING TABLE 1\nLANGID 0x0804\n2001\t档案\n"));
+  ASSERT_TRUE(edited.has_value());
+  EXPECT_EQ(edited->text(2001), "档案");
+  EXPECT_EQ(edited->size(), 1u);
 }
 
 TEST(StringTableLoadFile, AnswersNothingForMissingFoldersAndGarbage) {

@@ -119,6 +119,29 @@ TEST_F(HostileArchiveTest, ImportThatWouldLeaveLessThanTheFreeSpaceReserveIsRefu
       << run.output;
 }
 
+TEST_F(HostileArchiveTest, DiskFullPartWayNamesTheFileAndLeavesNoHalfWrittenFile) {
+  // The target has room to spare, but its folder Full is a file system of 64 KiB: the check
+  // before the import passes and the disk fills while an entry is written.
+  fs::create_directories(target());
+  const std::string mount = "unshare -m sh -c 'mount -t tmpfs -o size=100m tmpfs " + target().string() +
+                            " && mkdir " + (target() / "Full").string() + " && mount -t tmpfs -o size=64k tmpfs " +
+                            (target() / "Full").string();
+  if (std::system((mount + "' >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no small file system can be mounted here";
+  std::string noise(300 * 1024, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  dvtest::writeBytes(zipPath(), dvtest::buildZip({dvtest::raw("Full/big.dwg", noise)}));
+  dvtest::ToolHome home;
+  const fs::path big = target() / "Full" / "big.dwg";
+  // The listing of Full is taken inside the same mount namespace, before it goes away.
+  const auto run = home.run("import " + dvtest::quote(zipPath()) + " " + dvtest::quote(target()),
+                            mount + " && \"$0\" \"$@\"; status=$?; ls -A " + (target() / "Full").string() +
+                                "; exit $status'");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Disk full writing '" + big.string() + "'."), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(".big.dwg.~"), std::string::npos) << "a half-written file was left: " << run.output;
+}
+
 TEST_F(HostileArchiveTest, DeclaredSizesWhoseSumWouldWrapAreRefusedAsExpansion) {
   std::vector<dvtest::RawEntry> entries;
   for (const char* name : {"a.dwg", "b.dwg"}) {

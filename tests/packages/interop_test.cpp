@@ -97,9 +97,13 @@ TEST_F(InteropTest, InfoZipUnzipTestsAndExtractsOurPackages) {
     if (!password.empty()) {
       const fs::path wrong = dir_ / "wrong";
       EXPECT_NE(run("unzip -P nope " + quoted(archive) + " -d " + quoted(wrong)), 0);
-      EXPECT_TRUE(!fs::exists(wrong) || tree(wrong).size() <= 3) << "only folders may appear";
+      // A wrong password passes an entry's one-byte check one time in 256; unzip then writes
+      // what it decrypted before the checksum fails. Nothing of the real content may appear.
+      const auto real = contents(source_);
       for (const auto& [name, content] : fs::exists(wrong) ? tree(wrong) : std::map<std::string, std::string>{})
-        EXPECT_EQ(content, "<dir>") << name;
+        if (content != "<dir>") {
+          EXPECT_EQ(real.count(content), 0u) << name;
+        }
     }
   }
 }

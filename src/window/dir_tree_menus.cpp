@@ -2,8 +2,11 @@
 // file) and the history of visited folders.
 
 #include <QMenu>
+#include <filesystem>
+#include <system_error>
 
 #include "library/command_ids.h"
+#include "library/common_folders.h"
 #include "library/display_path.h"
 #include "library/settings_store.h"
 #include "library/text_compare.h"
@@ -15,11 +18,14 @@
 
 namespace {
 
+// The folder on disk of the selected item, empty for none.
+std::filesystem::path selectedFolder(const CDirTreeView& view) {
+  const library::TreeNode* node = view.selectedNode();
+  return node && !node->inPackage ? node->folder : std::filesystem::path();
+}
 
-int findPath(const std::vector<std::string>& list, const std::string& path) {
-  for (size_t i = 0; i + 1 < list.size(); i += 2)
-    if (library::equalsIgnoreCase(list[i + 1], path)) return static_cast<int>(i / 2);
-  return -1;
+int findCurrent(const CDirTreeView& view, const std::vector<std::string>& list) {
+  return library::findEntry(list, view.currentDisplayPath(), selectedFolder(view));
 }
 
 }  // namespace
@@ -27,17 +33,20 @@ int findPath(const std::vector<std::string>& list, const std::string& path) {
 std::unique_ptr<QMenu> CDirTreeView::makeCommonFoldersMenu() {
   auto menu = std::make_unique<QMenu>(this);
   const auto list = library::settingsStore().shortcuts();
-  const std::string current = currentDisplayPath();
+  const int current = findCurrent(*this, list);
   for (size_t i = 0; i + 1 < list.size(); i += 2) {
     QAction* a = menu->addAction(qs(list[i]));
     a->setData(static_cast<int>(i / 2) + 1);  // ids 1 to n
     a->setCheckable(true);
-    a->setChecked(library::equalsIgnoreCase(list[i + 1], current));
+    a->setChecked(static_cast<int>(i / 2) == current);
+    // The alias is what the menu shows; where it leads is one glance away.
+    a->setStatusTip(qs(list[i + 1]));
+    a->setToolTip(qs(list[i + 1]));
   }
+  menu->setToolTipsVisible(true);
   if (!list.empty()) menu->addSeparator();
-  if (!current.empty()) {
-    const bool listed = findPath(list, current) >= 0;
-    const int id = listed ? library::cmd::kRemoveCommonFolder : library::cmd::kAddCommonFolder;
+  if (!currentDisplayPath().empty()) {
+    const int id = current >= 0 ? library::cmd::kRemoveCommonFolder : library::cmd::kAddCommonFolder;
     menu->addAction(qs(library::settingsStore().loadString(id)))->setData(id);
   }
   menu->addAction(qs(library::settingsStore().loadString(library::cmd::kConfigureCommonFolders)))->setData(library::cmd::kConfigureCommonFolders);
@@ -58,12 +67,34 @@ void CDirTreeView::popupCommonFolders(const QPoint& globalPos) {
 void CDirTreeView::chooseCommonFolder(int index) {
   auto list = library::settingsStore().shortcuts();
   if (index < 0 || static_cast<size_t>(index) * 2 + 1 >= list.size()) return;
-  const auto found = locatePath(list[static_cast<size_t>(index) * 2 + 1]);
+  const std::string& path = list[static_cast<size_t>(index) * 2 + 1];
+  library::LibraryTree::Located found;
+  bool invalid = false;
+  if (library::isFolderPath(path)) {
+    const auto folder = library::plainFolderPath(path, library::userHomeFolder());
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+      invalid = true;
+    } else {
+      const std::string display = library::displayPathOfFolder(tree_, folder);
+      // A folder no item of the tree holds (the computer root switched off, say).
+      if (display.empty()) {
+        library::showMessage(strid::kLocateFailed, os::Icon::Information, os::Buttons::Ok, folder.string());
+        return;
+      }
+      found = locatePath(display);
+    }
+  } else {
+    found = locatePath(path);
+    // A first component that names no root is as invalid as a deeper one that has gone.
+    invalid = !found.node;
+  }
   if (found.node) {
+    setImmediateRefresh();
     selectNode(found.node);
     setFocus();
   }
-  if (found.deeperFailed &&
+  if ((invalid || found.deeperFailed) &&
       library::showMessage(strid::kInvalidPathQuestion, os::Icon::Question, os::Buttons::YesNo) == os::Answer::Yes) {
     list.erase(list.begin() + index * 2, list.begin() + index * 2 + 2);
     library::settingsStore().setShortcuts(list);
@@ -71,23 +102,21 @@ void CDirTreeView::chooseCommonFolder(int index) {
 }
 
 void CDirTreeView::addCurrentToCommonFolders() {
-  const std::string current = currentDisplayPath();
-  if (current.empty()) return;
-  os::TextRequest request;
-  request.title = library::settingsStore().loadString(2185);
-  request.prompt = library::settingsStore().loadString(2187);
-  request.initial = std::string(library::lastComponent(current));
-  const auto alias = os::prompter().askText(request);
-  if (!alias || alias->empty()) return;
+  const library::TreeNode* node = selectedNode();
+  if (!node) return;
+  const std::string path = library::entryPathFor(tree_, *node);
+  const std::string alias = library::proposedAlias(path, library::settingsStore().loadString(strid::kShortcutDirectory));
+  AddCommonFolderDialog dialog(this, alias, path);
+  if (dialog.exec() != QDialog::Accepted) return;
   auto list = library::settingsStore().shortcuts();
-  list.push_back(*alias);
-  list.push_back(current);
+  list.push_back(dialog.alias());
+  list.push_back(dialog.path());
   library::settingsStore().setShortcuts(list);
 }
 
 void CDirTreeView::removeCurrentFromCommonFolders() {
   auto list = library::settingsStore().shortcuts();
-  const int at = findPath(list, currentDisplayPath());
+  const int at = findCurrent(*this, list);
   if (at < 0) return;
   list.erase(list.begin() + at * 2, list.begin() + at * 2 + 2);
   library::settingsStore().setShortcuts(list);

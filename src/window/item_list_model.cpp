@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "library/item_list_texts.h"
+#include "resources/string_ids.h"
 #include "window/qt_text.h"
 
 namespace {
@@ -29,7 +30,20 @@ QIcon iconForExtension(const std::string& name) {
 
 }  // namespace
 
-ItemListModel::ItemListModel(QObject* parent) : QAbstractTableModel(parent) {}
+ItemListModel::ItemListModel(QObject* parent)
+    : QAbstractTableModel(parent), language_(res::currentLanguage().subscribe([this] { retranslate(); })) {
+  retranslate();
+}
+
+void ItemListModel::retranslate() {
+  static constexpr int kHeaderIds[kColumns] = {strid::kColumnBlockName, strid::kColumnFileName, strid::kColumnSize,
+                                               strid::kColumnModified, strid::kColumnComments};
+  for (int c = 0; c < kColumns; ++c) headers_[static_cast<std::size_t>(c)] = res::loadString(kHeaderIds[c]);
+  emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+  if (rows_.empty()) return;
+  for (Row& row : rows_) row.cells[kDateColumn] = library::timeText(row.item.modifiedTime);
+  emit dataChanged(index(0, kDateColumn), index(rowCount() - 1, kDateColumn));
+}
 
 void ItemListModel::setItems(std::vector<dwg::DrawingItem> items, const QIcon& drawingIcon,
                              bool iconsByExtension, const QImage& placeholder) {
@@ -164,8 +178,10 @@ void ItemListModel::sortRows(int column, library::SortType type, bool ascending)
   std::vector<std::uint16_t> seqOfBefore;
   for (const auto& i : before) seqOfBefore.push_back(rows_[static_cast<std::size_t>(i.row())].item.sequence);
   const auto c = static_cast<std::size_t>(column);
+  const bool byTime = type == library::SortType::Date && column == kDateColumn;
   std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
-    const int v = library::compareCells(type, a.cells[c], b.cells[c]);
+    const int v = byTime ? (a.item.modifiedTime < b.item.modifiedTime ? -1 : a.item.modifiedTime > b.item.modifiedTime ? 1 : 0)
+                         : library::compareCells(type, a.cells[c], b.cells[c]);
     return ascending ? v < 0 : v > 0;
   });
   QModelIndexList after;

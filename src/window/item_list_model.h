@@ -5,7 +5,9 @@
 //
 // Thumbnail results name the run they belong to and the row of that run's snapshot; results
 // of any run but the current one are dropped, and rows are found again by their sequence
-// number so a sort during a run does not misplace pictures. Main thread only.
+// number so a sort during a run does not misplace pictures. The column headers and the
+// dates follow the process's language: when it changes, both are made again. Main thread
+// only (the language must be switched from the main thread too).
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -17,6 +19,7 @@
 
 #include "drawing/drawing_item.h"
 #include "library/sort_compare.h"
+#include "resources/language.h"
 
 class ItemListModel : public QAbstractTableModel {
  public:
@@ -51,7 +54,11 @@ class ItemListModel : public QAbstractTableModel {
   dwg::DrawingItem& item(int r) { return rows_[static_cast<std::size_t>(r)].item; }
   std::vector<dwg::DrawingItem> items() const;
   int rowOfSequence(std::uint16_t sequence) const;
+  // Replaces the header texts until the language changes (the model starts with the
+  // language's own column captions).
   void setHeaderTexts(std::array<std::string, kColumns> texts);
+  // Header captions and date texts again from the language in use.
+  void retranslate();
 
   // Thumbnail mode draws the large pictures as the row decoration.
   void setThumbnailMode(bool on);
@@ -73,7 +80,8 @@ class ItemListModel : public QAbstractTableModel {
   // Forgets the run: later results of it are stale.
   void endRun() { run_ = 0; }
 
-  // Sorts the rows by the column's texts.
+  // Sorts the rows by the column's texts; dates by the times they show, so the order does
+  // not depend on the language the dates are written in.
   void sortRows(int column, library::SortType type, bool ascending);
 
  private:
@@ -83,4 +91,5 @@ class ItemListModel : public QAbstractTableModel {
   bool editable_ = false;
   std::uint64_t run_ = 0;
   std::vector<std::uint16_t> runSequences_;
+  res::Language::Subscription language_;
 };

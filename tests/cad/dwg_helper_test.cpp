@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "cad/acdb.h"
+#include "cad/db/foreign_entity.h"
+#include "cad/db/object_slot.h"
+#include "cad/files/drawing_files.h"
 #include "cad/files/dwg_helper.h"
-#include "cad/files/host_file_format.h"
+#include "cad/files/dwg_helper_pool.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,57 +45,137 @@ std::map<std::string, int> modelSpaceKinds(AcDbDatabase& db) {
   return n;
 }
 
-struct CorpusDrawing {
-  const char* file;
-  std::map<std::string, int> entities;  // model space, by kind
-  const char* layer;                    // a layer of the drawing
-};
+std::filesystem::path corpus() { return std::filesystem::path(DV_CORPUS_DIR); }
 
-// Counts as LibreDWG lists the drawings' model spaces, less the shapes (a kind this host
-// has not); 2D and 3D polylines become lightweight polylines. Block references of releases
-// before R13 come from the helper without their blocks (R1.4: no block records; R2.10 and
-// R11: no block name), so they cannot be references here and are left out.
-const CorpusDrawing kCorpus[] = {
-    {"r1.4__entities.dwg",
-     {{"POINT", 2}, {"LINE", 3}, {"ARC", 1}, {"CIRCLE", 1}, {"TEXT", 1}, {"SOLID", 1}},
-     "0"},
-    {"r2.10__entities.dwg",
-     {{"POINT", 2}, {"LINE", 1}, {"ARC", 1}, {"CIRCLE", 1}, {"TEXT", 1}, {"SOLID", 1}, {"ATTDEF", 1},
-      {"LWPOLYLINE", 1}},
-     "0"},
-    {"r11__entities-2d.dwg",
-     {{"POINT", 1}, {"LINE", 2}, {"ARC", 1}, {"CIRCLE", 1}, {"TEXT", 1}, {"SOLID", 1}, {"ATTDEF", 2},
-      {"LWPOLYLINE", 1}, {"DIMENSION", 1}},
-     "0"},
-    {"2000__Text.dwg", {{"MTEXT", 1}}, "0"},
-    {"2004__HatchG.dwg", {{"LWPOLYLINE", 2}, {"HATCH", 2}}, "0"},
-    {"2007__Line.dwg", {{"LINE", 1}}, "0"},
-};
+// The library's own listing of a drawing's model space (`read_dwg.mjs --list`), kinds named
+// as the host names them: 2D and 3D polylines are the host's lightweight polylines.
+std::map<std::string, int> libraryListing(const std::filesystem::path& file) {
+  const DwgHelperCommand c = cadhost::defaultDwgHelper();
+  const std::string cmd = "'" + c.node + "' '" + c.script + "' --list '" + file.string() + "' 2>/dev/null";
+  std::map<std::string, int> kinds;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return kinds;
+  char kind[128];
+  int n = 0;
+  while (std::fscanf(p, "%127s %d", kind, &n) == 2) {
+    std::string k = kind;
+    if (k == "POLYLINE2D" || k == "POLYLINE3D") k = "LWPOLYLINE";
+    kinds[k] += n;
+  }
+  pclose(p);
+  return kinds;
+}
 
-TEST(DwgHelperTest, CorpusDrawingsLoadWithEntitiesAndTables) {
-  const std::filesystem::path dir = std::filesystem::path(DV_CORPUS_DIR) / "dwg";
-  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no corpus";
+std::vector<std::filesystem::path> corpusDrawings() {
+  std::vector<std::filesystem::path> files;
+  for (const char* dir : {"dwg", "dwg-newer"}) {
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(corpus() / dir, ec))
+      if (f.path().extension() == ".dwg") files.push_back(f.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Every entity the library lists is one the host reads, of the same kind: those it has a
+// class for, and the others (splines, tables, multilines, 3D solids ...) kept by their name.
+TEST(DwgHelperTest, EveryCorpusDrawingHasTheKindsTheLibraryLists) {
+  if (!std::filesystem::exists(corpus() / "dwg")) GTEST_SKIP() << "no corpus";
   if (!helperInstalled()) GTEST_SKIP() << "node or the drawing helper is not installed";
-  for (const auto& d : kCorpus) {
-    SCOPED_TRACE(d.file);
+  const auto files = corpusDrawings();
+  ASSERT_GE(files.size(), 9u);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const auto listed = libraryListing(file);
+    ASSERT_FALSE(listed.empty());
     AcDbDatabase db(false);
-    auto& format = cadhost::hostFileFormat();
-    ASSERT_EQ(db.readDwgFile((dir / d.file).c_str()), Acad::eOk) << format.lastError();
-    EXPECT_EQ(format.lastSource(), cadhost::DrawingSource::Helper);
-    EXPECT_EQ(modelSpaceKinds(db), d.entities);
-    AcDbLayerTable* layers = nullptr;
-    ASSERT_EQ(db.getLayerTable(layers, AcDb::kForRead), Acad::eOk);
-    EXPECT_TRUE(layers->has(d.layer));
-    layers->close();
+    auto& files = cadhost::drawingFiles();
+    ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << files.lastError();
+    EXPECT_TRUE(files.lastReadByHelper());
+    EXPECT_EQ(modelSpaceKinds(db), listed);
   }
 }
 
-TEST(DwgHelperTest, BigCorpusDrawingsKeepTheirBlocksAndAttributes) {
-  const std::filesystem::path file = std::filesystem::path(DV_CORPUS_DIR) / "dwg" / "example_r14.dwg";
+std::vector<std::string> textsOf(AcDbDatabase& db) {
+  std::vector<std::string> texts;
+  for (AcDbObjectId id : db.allIds()) {
+    if (auto* d = cadhost::peek<AcDbAttributeDefinition>(id)) {
+      texts.push_back(d->tag() + "|" + d->prompt() + "|" + d->textString());
+    } else if (auto* t = cadhost::peek<AcDbText>(id)) {
+      texts.push_back(t->textString());
+    } else if (auto* m = cadhost::peek<AcDbMText>(id)) {
+      texts.push_back(m->contents());
+    }
+  }
+  return texts;
+}
+
+// Attribute definitions keep their default values (once printed as "[object Object]"), and
+// texts of drawings before 2007 come out in the drawing's code page ("°" of code page 1252
+// in an angular dimension).
+TEST(DwgHelperTest, TextsAreTheDrawingsTextsInItsCodePage) {
+  if (!std::filesystem::exists(corpus() / "dwg")) GTEST_SKIP() << "no corpus";
+  if (!helperInstalled()) GTEST_SKIP() << "node or the drawing helper is not installed";
+  struct Case {
+    const char* file;
+    std::vector<std::string> texts;  // some of the drawing's texts
+  };
+  const Case cases[] = {
+      {"dwg/example_r14.dwg", {"ATRIBUTO|atrib|at", "ETIKEDO|invitilo|valoro", "teksto simpla", "108\xC2\xB0"}},
+      {"dwg/example_2000.dwg", {"ATRIBUTO|atrib|at", "108\xC2\xB0"}},
+      {"dwg/r11__entities-2d.dwg", {"ATTR1|PROMPT|3", "FOO"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    AcDbDatabase db(false);
+    ASSERT_EQ(db.readDwgFile((corpus() / c.file).c_str()), Acad::eOk) << cadhost::drawingFiles().lastError();
+    const auto texts = textsOf(db);
+    for (const auto& t : texts) EXPECT_EQ(t.find("[object"), std::string::npos) << t;
+    for (const auto& want : c.texts) EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
+  }
+}
+
+// Kinds the host has no class for are kept with the shape they are drawn by: a spline by
+// points along it, a table and an angular dimension by their blocks, a 3D solid by nothing.
+TEST(DwgHelperTest, KindsTheHostHasNotAreKeptWithTheirShapes) {
+  const std::filesystem::path file = corpus() / "dwg" / "example_r14.dwg";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
   if (!helperInstalled()) GTEST_SKIP() << "node or the drawing helper is not installed";
   AcDbDatabase db(false);
-  ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << cadhost::hostFileFormat().lastError();
+  ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << cadhost::drawingFiles().lastError();
+  std::map<std::string, int> strokes, pictured;
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  for (AcDbObjectId id : ms->entityIds()) {
+    auto* f = cadhost::peek<AcDbForeignEntity>(id);
+    if (!f) continue;
+    strokes[f->kind()] += static_cast<int>(f->strokes().size());
+    pictured[f->kind()] += f->pictureBlock().isNull() ? 0 : 1;
+  }
+  ms->close();
+  EXPECT_EQ(strokes["SPLINE"], 2);
+  EXPECT_EQ(strokes["XLINE"], 1);
+  EXPECT_EQ(strokes["MLINE"], 2);  // its two lines
+  EXPECT_EQ(strokes["WIPEOUT"], 2);
+  EXPECT_EQ(pictured["ACAD_TABLE"], 1);
+  EXPECT_EQ(pictured["DIMENSION"], 4);  // angular and ordinate ones
+  EXPECT_EQ(strokes["3DSOLID"] + pictured["3DSOLID"], 0);
+  // Splines lie where the drawing has them (their points, not an endless line).
+  for (AcDbObjectId id : db.allIds())
+    if (auto* f = cadhost::peek<AcDbForeignEntity>(id); f && f->kind() == "SPLINE") {
+      AcDbExtents e;
+      ASSERT_EQ(f->getGeomExtents(e), Acad::eOk);
+      EXPECT_GT(e.minPoint().x, -3000);
+      EXPECT_LT(e.maxPoint().x, 0);
+    }
+}
+
+TEST(DwgHelperTest, BigCorpusDrawingsKeepTheirBlocksAndAttributes) {
+  const std::filesystem::path file = corpus() / "dwg" / "example_r14.dwg";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
+  if (!helperInstalled()) GTEST_SKIP() << "node or the drawing helper is not installed";
+  AcDbDatabase db(false);
+  ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << cadhost::drawingFiles().lastError();
   auto kinds = modelSpaceKinds(db);
   EXPECT_EQ(kinds["LINE"], 8);
   EXPECT_EQ(kinds["INSERT"], 10);
@@ -105,6 +192,28 @@ TEST(DwgHelperTest, BigCorpusDrawingsKeepTheirBlocksAndAttributes) {
     a->close();
   }
   EXPECT_GE(attribs, 1);
+}
+
+// The warm helpers read every corpus drawing as a helper per file does, whatever was read
+// before: a fresh decoder for each file.
+TEST(DwgHelperTest, WarmHelpersReadAsAHelperPerFileDoes) {
+  if (!std::filesystem::exists(corpus() / "dwg")) GTEST_SKIP() << "no corpus";
+  if (!helperInstalled()) GTEST_SKIP() << "node or the drawing helper is not installed";
+  DwgHelperCommand c = cadhost::defaultDwgHelper();
+  cadhost::DwgHelperPool pool(c, 1);
+  auto files = corpusDrawings();
+  // Twice through, the second time in reverse order.
+  std::vector<std::filesystem::path> order = files;
+  order.insert(order.end(), files.rbegin(), files.rend());
+  std::map<std::string, std::string> once;
+  for (const auto& f : files) once[f.string()] = cadhost::runDwgHelperOnce(c, f.string()).output;
+  for (const auto& f : order) {
+    SCOPED_TRACE(f.filename().string());
+    DwgHelperResult r = pool.read(f.string());
+    ASSERT_EQ(r.status, DwgHelperResult::Ok) << r.error;
+    EXPECT_EQ(r.output, once[f.string()]);
+  }
+  EXPECT_EQ(pool.starts(), 1u);
 }
 
 // Fake helpers: shell scripts in place of the node program.
@@ -145,7 +254,7 @@ TEST_F(BadHelperTest, EveryFailureIsReportedQuickly) {
 }
 
 TEST_F(BadHelperTest, GarbageOrNothingIsAnUnreadableDrawing) {
-  auto& format = cadhost::hostFileFormat();
+  auto& format = cadhost::drawingFiles();
   const std::string scripts[] = {
       "head -c 20000 /dev/urandom\n",
       "printf 'not\\na\\ndrawing\\n'\n",
@@ -165,6 +274,88 @@ TEST_F(BadHelperTest, GarbageOrNothingIsAnUnreadableDrawing) {
   AcDbDatabase db(false);
   EXPECT_EQ(db.readDwgFile(drawing().c_str()), Acad::eBadDwgHeader);
   format.setHelper(cadhost::defaultDwgHelper());
+}
+
+// Warm fake helpers: shell loops that answer "STATUS LENGTH" and the bytes for each request
+// line; `misbehave` runs for the first request only (a mark file remembers it).
+class WarmHelperTest : public ::testing::Test {
+ protected:
+  DwgHelperCommand helper(const std::string& misbehave, int timeoutMs = 3000) {
+    DwgHelperCommand c;
+    c.node = "/bin/sh";
+    const std::string mark = (dir_.path() / "misbehaved").string();
+    c.script = dir_.write("serve.sh",
+                          "while IFS= read -r line; do\n"
+                          "  if [ ! -e '" + mark + "' ]; then touch '" + mark + "'; " + misbehave + "\n  fi\n"
+                          "  printf '0 5\\nhello'\n"
+                          "done\n")
+                   .string();
+    c.timeout = std::chrono::milliseconds(timeoutMs);
+    return c;
+  }
+  dvtest::TempDir dir_;
+};
+
+TEST_F(WarmHelperTest, OneHelperReadsFileAfterFile) {
+  cadhost::DwgHelperPool pool(helper(":"), 1);
+  for (int i = 0; i < 4; ++i) {
+    DwgHelperResult r = pool.read("/some/drawing " + std::to_string(i) + ".dwg");
+    ASSERT_EQ(r.status, DwgHelperResult::Ok) << r.error;
+    EXPECT_EQ(r.output, "hello");
+  }
+  EXPECT_EQ(pool.starts(), 1u);
+}
+
+TEST_F(WarmHelperTest, AHelperThatFailsIsRestartedForTheNextFile) {
+  struct Case {
+    const char* what;
+    std::string misbehave;
+    DwgHelperResult::Status status;
+    std::size_t starts;  // helpers started for the two files
+  };
+  const Case cases[] = {
+      {"crash", "kill -SEGV $$", DwgHelperResult::Failed, 2},
+      {"hang", "sleep 30", DwgHelperResult::TimedOut, 2},
+      {"garbage", "printf 'nonsense\\n'; continue", DwgHelperResult::Failed, 2},
+      {"an answer cut short", "printf '0 100\\nabc'; exit 0", DwgHelperResult::Failed, 2},
+      {"an answer too long", "printf '0 99999999999\\n'; continue", DwgHelperResult::Failed, 2},
+      {"an unreadable drawing", "printf '2 11\\nnot a file\\n'; continue", DwgHelperResult::Failed, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_.path() / "misbehaved");
+    cadhost::DwgHelperPool pool(helper(c.misbehave, 700), 1);
+    const auto start = std::chrono::steady_clock::now();
+    DwgHelperResult bad = pool.read("a.dwg");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(bad.status, c.status) << bad.error;
+    EXPECT_FALSE(bad.error.empty());
+    EXPECT_TRUE(bad.output.empty());
+    DwgHelperResult good = pool.read("b.dwg");
+    EXPECT_EQ(good.status, DwgHelperResult::Ok) << good.error;
+    EXPECT_EQ(good.output, "hello");
+    EXPECT_EQ(pool.starts(), c.starts);
+  }
+  std::filesystem::remove(dir_.path() / "misbehaved");
+  cadhost::DwgHelperPool pool(helper("printf '2 11\\nnot a file\\n'; continue"), 1);
+  EXPECT_EQ(pool.read("a.dwg").error, "not a file");
+}
+
+TEST_F(WarmHelperTest, AHelperPastTheMemoryCapIsRestartedAfterItsAnswer) {
+  cadhost::DwgHelperPool pool(helper(":"), 1, /*memoryCap=*/1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pool.read("a.dwg").output, "hello");
+  EXPECT_EQ(pool.starts(), 3u);
+}
+
+TEST_F(WarmHelperTest, ThreadsShareTheHelpers) {
+  cadhost::DwgHelperPool pool(helper(":"), 2);
+  std::vector<std::thread> threads;
+  std::vector<std::string> outputs(6);
+  for (std::size_t i = 0; i < outputs.size(); ++i)
+    threads.emplace_back([&, i] { outputs[i] = pool.read("x.dwg").output; });
+  for (auto& t : threads) t.join();
+  for (const auto& o : outputs) EXPECT_EQ(o, "hello");
+  EXPECT_LE(pool.starts(), 2u);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "cad/db/object_slot.h"
 #include "cad/db/symbol_tables.h"
 #include "cad/db/undo_journal.h"
-#include "cad/files/host_file_format.h"
+#include "cad/files/drawing_files.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ Registry& liveDatabases() {
 std::uint64_t nextSerial = 1;
 cadhost::DrawingFileFormat* fileFormat = nullptr;
 
-cadhost::DrawingFileFormat& format() { return fileFormat ? *fileFormat : cadhost::hostFileFormat(); }
+cadhost::DrawingFileFormat& format() { return fileFormat ? *fileFormat : cadhost::drawingFiles(); }
 
 template <typename Rec>
 AcDbObjectId addRecord(AcDbObjectId tableId, const char* name, std::unique_ptr<Rec> rec) {

@@ -3,7 +3,8 @@
 //
 // The database owns every object added to it, erased ones included, until it is destroyed;
 // ids stay valid that long. Host main thread only. Reading and writing drawing files goes
-// through the host's own format (cadhost::hostFileFormat), or one a test installs with
+// through the host's drawing files (cadhost::drawingFiles: its own format, DXF, and other
+// programs' drawings through the warm helpers), or one a test installs with
 // cadhost::setDrawingFileFormat.
 
 #include <cstdint>

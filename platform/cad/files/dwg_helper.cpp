@@ -1,5 +1,7 @@
 #include "cad/files/dwg_helper.h"
 
+#include "cad/files/dwg_helper_pool.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -38,6 +40,7 @@ DwgHelperCommand defaultDwgHelper() {
     long v = std::strtol(ms.c_str(), nullptr, 10);
     if (v > 0) c.timeout = std::chrono::milliseconds(v);
   }
+  c.warm = env("CADHOST_HELPER_WARM") != "0";
   c.script = env("CADHOST_DWG_HELPER");
   if (!c.script.empty()) return c;
   std::error_code ec;
@@ -52,6 +55,11 @@ DwgHelperCommand defaultDwgHelper() {
 }
 
 DwgHelperResult runDwgHelper(const DwgHelperCommand& command, const std::string& drawingPath) {
+  if (command.warm) return dwgHelperPool(command).read(drawingPath);
+  return runDwgHelperOnce(command, drawingPath);
+}
+
+DwgHelperResult runDwgHelperOnce(const DwgHelperCommand& command, const std::string& drawingPath) {
   DwgHelperResult r;
   std::error_code ec;
   if (command.script.empty() || !std::filesystem::exists(command.script, ec)) {

@@ -11,6 +11,7 @@
 #include "cad/db/curves.h"
 #include "cad/db/database.h"
 #include "cad/db/dimension.h"
+#include "cad/db/foreign_entity.h"
 #include "cad/db/hatch.h"
 #include "cad/db/object_slot.h"
 #include "cad/db/solids.h"
@@ -257,6 +258,15 @@ void Builder::entity(const AcDbEntity& e, const Context& ctx) {
       std::vector<AcGePoint3d> pts;
       bulgedPoints(plane, v, bulges, true, h->elevation(), pts);
       polyline(c, ctx, std::move(pts), true, h->isSolidFill());
+    }
+  } else if (auto* f = AcDbForeignEntity::cast(&e)) {
+    for (const auto& s : f->strokes()) polyline(c, ctx, s.points, s.closed);
+    if (!f->pictureBlock().isNull()) {
+      Context inner = ctx;
+      inner.xform = ctx.xform * f->blockTransform();
+      inner.byBlockColor = c;
+      inner.depth = ctx.depth + 1;
+      block(f->pictureBlock(), inner);
     }
   } else if (auto* pt = AcDbPoint::cast(&e)) {
     polyline(c, ctx, {pt->position()}, false);

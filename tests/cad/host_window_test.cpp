@@ -1,17 +1,28 @@
 // The host window as the input source of an interactive session: text another window types
 // for the command line (the library window's requests) runs once the host is idle, and an
 // Escape sent from another window ends the prompt that waits without cancelling the next one.
+// Shown on the screen, it is driven by real mouse clicks and keys: picking in the drawing
+// selects, and the keyboard always reaches the command line.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "cad/acdb.h"
 #include "cad/aced.h"
+#include "cad/ads.h"
+#include "cad/app/drawing_view.h"
 #include "cad/app/host_window.h"
 #include "cad/host/host.h"
+#include "drawing_fixture.h"
 #include "support/qt_app.h"
 
 namespace {
@@ -74,6 +85,140 @@ TEST_F(HostWindowTest, EscapeFromAnotherWindowEndsTheWaitingPromptOnly) {
   EXPECT_FALSE(Host::instance().isActive()) << output_;
   EXPECT_EQ(entities("LINE"), 0) << output_;
   EXPECT_EQ(entities("CIRCLE"), 1) << output_;
+}
+
+// The window on the screen and active, with a door at 100,0 (its line runs to 110,0) and a
+// line at 0,50 to 10,50, the drawing fitted to the view.
+class ShownHostWindow : public HostWindowTest {
+ protected:
+  void SetUp() override {
+    HostWindowTest::SetUp();
+    AcDbDatabase* db = Host::instance().currentDatabase();
+    door_ = cadtest::insertReference(db, cadtest::defineDoor(db), {100, 0, 0});
+    line_ = cadtest::appendToModelSpace(db, std::make_unique<AcDbLine>(AcGePoint3d(0, 50, 0), AcGePoint3d(10, 50, 0)));
+    window_->show();
+    // Without a window manager (a bare X server) nobody activates the window but itself.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    view()->zoomExtents();
+  }
+  void TearDown() override {
+    Host::instance().pickfirst().clear();
+    HostWindowTest::TearDown();
+  }
+  cadhost::DrawingView* view() { return static_cast<cadhost::DrawingView*>(window_->centralWidget()); }
+  QLineEdit* commandLine() { return window_->findChild<QLineEdit*>(); }
+  void clickDrawing(double x, double y) {
+    QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, view()->pixelOf({x, y, 0}).toPoint());
+  }
+  // Keys as the window system delivers them: to whichever widget has the keyboard focus.
+  void typeKeys(const std::string& text) {
+    for (char c : text) QTest::keyClick(window_->windowHandle(), c);
+    QTest::keyClick(window_->windowHandle(), Qt::Key_Return);
+  }
+  // Runs the steps one after the other, a moment apart, once the prompt that the caller opens
+  // next waits, as a user's clicks and keys come; Escape ends a prompt still waiting after two
+  // seconds, so that a fault fails the test instead of hanging it.
+  void whileWaiting(std::vector<std::function<void()>> steps) {
+    int at = 0;
+    for (auto& step : steps) QTimer::singleShot(at += 40, window_.get(), std::move(step));
+    QTimer::singleShot(2000, window_.get(), [] { Host::instance().postEscape(); });
+  }
+  std::vector<AcDbObjectId> select(const resbuf* filter) {
+    std::vector<AcDbObjectId> ids;
+    ads_name ss;
+    if (ads_ssget(nullptr, nullptr, nullptr, filter, ss) != RTNORM) return ids;
+    long n = 0;
+    ads_sslength(ss, &n);
+    for (long i = 0; i < n; ++i) {
+      ads_name e;
+      AcDbObjectId id;
+      ads_ssname(ss, i, e);
+      acdbGetObjectId(id, e);
+      ids.push_back(id);
+    }
+    ads_ssfree(ss);
+    return ids;
+  }
+  std::vector<QToolButton*> optionButtons() {
+    std::vector<QToolButton*> shown;
+    for (QToolButton* b : window_->findChildren<QToolButton*>())
+      if (b->isVisible()) shown.push_back(b);
+    return shown;
+  }
+
+  AcDbObjectId door_, line_;
+};
+
+TEST_F(ShownHostWindow, ClickOnABlockReferenceSelectsItAtSelectObjects) {
+  // A replacement's selection: block references only.
+  resbuf* filter = ads_buildlist(2, "*", 0);
+  whileWaiting({[this] { clickDrawing(105, 0); },
+                [this] { clickDrawing(5, 50); },  // the line is no block reference
+                [this] { QTest::keyClick(commandLine(), Qt::Key_Return); }});
+  EXPECT_EQ(select(filter), std::vector<AcDbObjectId>{door_}) << output_;
+  EXPECT_NE(output_.find("1 found"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("1 were filtered out."), std::string::npos) << output_;
+  ads_relrb(filter);
+}
+
+TEST_F(ShownHostWindow, ClickAtTheCommandPromptPreselectsForTheNextProgram) {
+  clickDrawing(105, 0);
+  clickDrawing(5, 50);
+  EXPECT_EQ(Host::instance().pickfirst(), (std::vector<AcDbObjectId>{door_, line_}));
+  resbuf* filter = ads_buildlist(2, "*", 0);
+  whileWaiting({});
+  EXPECT_EQ(select(filter), std::vector<AcDbObjectId>{door_}) << output_;
+  EXPECT_EQ(output_.find("Select objects:"), std::string::npos) << "nobody is asked: " << output_;
+  ads_relrb(filter);
+}
+
+TEST_F(ShownHostWindow, TypingReachesTheCommandLineWhereverTheUserClicked) {
+  const std::pair<const char*, std::function<void()>> clicks[] = {
+      {"nothing yet", [] {}},
+      {"the drawing", [this] { clickDrawing(60, 25); }},
+      {"the drawing on an object", [this] { clickDrawing(5, 50); }},
+      {"the history", [this] { QTest::mouseClick(window_->findChild<QPlainTextEdit*>()->viewport(), Qt::LeftButton); }},
+  };
+  int circles = 0;
+  for (const auto& [where, click] : clicks) {
+    click();
+    typeKeys("CIRCLE 1,1 1");
+    EXPECT_EQ(entities("CIRCLE"), ++circles) << "after a click on " << where << ":\n" << output_;
+  }
+}
+
+TEST_F(ShownHostWindow, TypingGoesOnInTheCommandLineAfterAnOptionIsClicked) {
+  whileWaiting({[this] {
+                  for (QToolButton* b : optionButtons())
+                    if (b->text() == QStringLiteral("缩放(S)")) QTest::mouseClick(b, Qt::LeftButton);
+                },
+                [this] { typeKeys("2"); }});
+  ads_initget(0, "Basepoint miniHeight Scale");
+  ads_point p;
+  ASSERT_EQ(ads_getpoint(nullptr, "\n指定图块插入点，或者[基准点/最小字高(H)/缩放(S)]: ", p), RTKWORD) << output_;
+  char kw[kAdsMaxString + 1];
+  ads_getinput(kw);
+  EXPECT_STREQ(kw, "Scale");
+  ads_real scale = 0;
+  ASSERT_EQ(ads_getreal("\n指定比例因子: ", &scale), RTNORM) << output_;
+  EXPECT_EQ(scale, 2);
+}
+
+TEST_F(ShownHostWindow, ClashPromptShowsOneButtonPerChoice) {
+  // "Custom" and "Rename" both answer the third choice; the prompt shows three.
+  std::vector<QString> labels;
+  whileWaiting({[this, &labels] {
+    for (QToolButton* b : optionButtons()) labels.push_back(b->text());
+    for (QToolButton* b : optionButtons())
+      if (b->text() == QStringLiteral("Rename")) QTest::mouseClick(b, Qt::LeftButton);
+  }});
+  ads_initget(0, "Auto Overwrite Custom Rename");
+  char kw[kAdsMaxString + 1] = {};
+  ASSERT_EQ(ads_getkword("\nBlock 'door' already exists, [Auto rename/Overwrite/Rename]<Auto rename>: ", kw), RTNORM);
+  EXPECT_STREQ(kw, "Rename");
+  EXPECT_EQ(labels, (std::vector<QString>{"Auto rename", "Overwrite", "Rename"}));
 }
 
 }  // namespace

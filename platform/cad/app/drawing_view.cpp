@@ -9,6 +9,12 @@
 #include "cad/db/database.h"
 
 namespace cadhost {
+namespace {
+
+// How near the cursor an object must pass to be picked, and half the pick box's side.
+constexpr double kPickPixels = 6;
+
+}  // namespace
 
 DrawingView::DrawingView(std::function<void(const InputEvent&)> answer) : answer_(std::move(answer)) {
   setMinimumSize(400, 300);
@@ -23,6 +29,11 @@ void DrawingView::setWaitingFor(InputRequest::Kind kind, std::vector<PromptOptio
   waiting_ = kind;
   options_ = std::move(options);
   update();
+}
+
+QPointF DrawingView::pixelOf(const AcGePoint3d& ucs) {
+  if (!fitted_) zoomExtents();
+  return view_.toPixel(Host::instance().ucsToWorld().apply(ucs));
 }
 
 void DrawingView::showCursorAt(const AcGePoint3d& ucs) {
@@ -75,6 +86,7 @@ void DrawingView::paintEvent(QPaintEvent*) {
   if (!db) return;
   Host& host = Host::instance();
   std::set<AcDbObjectId> lit(host.pickfirst().begin(), host.pickfirst().end());
+  lit.insert(host.beingSelected().begin(), host.beingSelected().end());
   PaintOptions options;
   options.highlighted = &lit;
   options.antialias = true;
@@ -96,6 +108,13 @@ void DrawingView::paintEvent(QPaintEvent*) {
     p.drawLine(QPointF(c.x(), 0), QPointF(c.x(), height()));
     p.drawRect(QRectF(c - QPointF(4, 4), QSizeF(8, 8)));
   }
+  // The pick box alone while objects are being selected.
+  if (crosshair_ && waiting_ == InputRequest::Objects) {
+    const QPointF c = view_.toPixel(*crosshair_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(230, 230, 230));
+    p.drawRect(QRectF(c - QPointF(kPickPixels, kPickPixels), QSizeF(2 * kPickPixels, 2 * kPickPixels)));
+  }
 }
 
 AcGePoint3d DrawingView::toUcs(const QPointF& pixel) const {
@@ -107,7 +126,7 @@ AcDbObjectId DrawingView::pick(const QPointF& pixel) {
   if (!db) return {};
   // The entity with a stroke point or segment within a few pixels.
   AcDbObjectId best;
-  double bestDist = 6;
+  double bestDist = kPickPixels;
   for (const Stroke& s : shownStrokes(*db, Host::instance().hiddenEntities(), {}, AcGeMatrix3d())) {
     const std::size_t n = s.points.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -141,6 +160,16 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
     answer_(InputEvent::makePoint(InputEvent::Point, toUcs(e->position())));
     return;
   }
+  if (waiting_ == InputRequest::Objects) {
+    // The object under the pick box is selected; a click beside every object is a point,
+    // which the prompt reads as the user's typed point.
+    const AcDbObjectId id = pick(e->position());
+    if (id.isNull()) return answer_(InputEvent::makePoint(InputEvent::Point, toUcs(e->position())));
+    InputEvent picked = InputEvent::make(InputEvent::Objects);
+    picked.objects.push_back(id);
+    answer_(picked);
+    return;
+  }
   if (waiting_ == InputRequest::Command) {
     // Picking at the command prompt toggles the entity in the pre-selection.
     auto& set = Host::instance().pickfirst();
@@ -162,7 +191,7 @@ void DrawingView::mouseMoveEvent(QMouseEvent* e) {
   }
   crosshair_ = view_.toWorld(e->position());
   if (waiting_ == InputRequest::Drag) answer_(InputEvent::makePoint(InputEvent::Drag, toUcs(e->position())));
-  else if (waiting_ == InputRequest::Point) update();
+  else if (waiting_ == InputRequest::Point || waiting_ == InputRequest::Objects) update();
   if (coordinates_) coordinates_(toUcs(e->position()));
 }
 

@@ -2,11 +2,14 @@
 // The drawing area of the host window: the current drawing painted by the host's view
 // painter, with pan (middle button or Shift with the left), zoom at the cursor (wheel), zoom
 // to extents (double click with the middle button, or ZOOM E), selected entities dashed,
-// and the cursor's world position. While a prompt asks for a point, a left click answers
-// it; while a drag runs (a block following the cursor), every cursor move is sent to it and
-// the dragged objects are drawn where the program's drag function puts them. Objects a
-// program hid are left out. A right click while a prompt waits offers Enter, Cancel and the
-// prompt's options.
+// and the cursor's world position. At the command prompt a left click adds the object under
+// the cursor to the pre-selection (or takes it out again). While a prompt asks for a point,
+// a left click answers it; at "Select objects:" it selects the object under the pick box (a
+// click beside every object answers with the point). While a drag runs (a block following
+// the cursor), every cursor move is sent to it and the dragged objects are drawn where the
+// program's drag function puts them. Objects a program hid are left out. A right click while
+// a prompt waits offers Enter, Cancel and the prompt's options. The view takes no keys: a
+// click in it gives the keyboard to the command line.
 //
 // Main thread. Installs itself as the host's view for its lifetime.
 
@@ -34,6 +37,8 @@ class DrawingView : public QWidget, public HostView {
   void setWaitingFor(InputRequest::Kind kind, std::vector<PromptOption> options = {});
   // Puts the crosshair at a UCS point, as a cursor move would (a script moves it so).
   void showCursorAt(const AcGePoint3d& ucs);
+  // Where a UCS point lies in the view, in pixels (a script clicks there).
+  QPointF pixelOf(const AcGePoint3d& ucs);
 
   void currentView(double& centreX, double& centreY, double& scale, int& width, int& height) override;
   void zoomExtents() override;

@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -15,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 #include "cad/app/drawing_view.h"
 #include "cad/host/host.h"
@@ -46,6 +49,12 @@ HostWindow::HostWindow() {
   optionsLayout_->setContentsMargins(0, 0, 0, 0);
   optionsLayout_->setSpacing(2);
   options_->hide();
+  // The keyboard belongs to the command line: a click in the drawing gives it back there, and
+  // keys typed while the history has the focus are passed on to it.
+  view_->setFocusPolicy(Qt::ClickFocus);
+  view_->setFocusProxy(input_);
+  history_->installEventFilter(this);
+  input_->setFocus();
   auto* inputRow = new QHBoxLayout;
   inputRow->addWidget(input_, 1);
   inputRow->addWidget(options_);
@@ -134,8 +143,11 @@ void HostWindow::showOptions(const std::vector<PromptOption>& options) {
     button->setToolTip(QString::fromStdString(o.keyword));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    // Exactly what typing the keyword would answer.
-    connect(button, &QToolButton::clicked, this, [this, keyword = o.keyword] { answer(InputEvent::makeText(keyword)); });
+    // Exactly what typing the keyword would answer; typing goes on in the command line.
+    connect(button, &QToolButton::clicked, this, [this, keyword = o.keyword] {
+      input_->setFocus();
+      answer(InputEvent::makeText(keyword));
+    });
     optionsLayout_->addWidget(button);
   }
   options_->setVisible(!options.empty());
@@ -149,9 +161,26 @@ void HostWindow::refresh() {
 }
 
 void HostWindow::answer(const InputEvent& e) {
-  if (!waiting_) return;
+  if (!waiting_) {
+    // A script waits instead of the window; it collects the answer (takeAnswer).
+    if (e.kind != InputEvent::Idle) unclaimed_ = e;
+    return;
+  }
   answer_ = e;
   waiting_->quit();
+}
+
+std::optional<InputEvent> HostWindow::takeAnswer() { return std::exchange(unclaimed_, std::nullopt); }
+
+void HostWindow::clickDrawingAt(const AcGePoint3d& ucs) {
+  const QPointF at = view_->pixelOf(ucs);
+  const QPointF global = view_->mapToGlobal(at);
+  QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view_, &move);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view_, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view_, &release);
 }
 
 void HostWindow::appendOutput(std::string_view text) {
@@ -166,14 +195,48 @@ void HostWindow::BringToFront() {
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
+  input_->setFocus();
 }
 
 void HostWindow::modalStateChanged(bool modal) {
   // In the modal state the host ignores input while an application window works for it.
   setEnabled(!modal);
+  if (!modal) input_->setFocus();
+}
+
+bool HostWindow::passToCommandLine(QKeyEvent* key) {
+  const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                      !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Backspace:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      break;
+    default:
+      if (!typing) return false;
+  }
+  input_->setFocus();
+  QCoreApplication::sendEvent(input_, key);
+  return true;
+}
+
+void HostWindow::keyPressEvent(QKeyEvent* event) {
+  // Keys that no widget of the window took (the drawing view takes none) are typing; those
+  // the command line itself let go on (it passes Enter to its parents) are done with.
+  if (focusWidget() == input_ || !passToCommandLine(event)) QMainWindow::keyPressEvent(event);
 }
 
 bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == history_ && event->type() == QEvent::KeyPress) {
+    // The history keeps its own copying and scrolling keys.
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool own = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) ||
+                     key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+    if (!own && passToCommandLine(key)) return true;
+  }
   if (watched == input_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && !typed_.empty()) {

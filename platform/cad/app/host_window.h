@@ -10,6 +10,7 @@
 #include "cad/host/input_source.h"
 
 class QEventLoop;
+class QKeyEvent;
 class QHBoxLayout;
 class QLineEdit;
 class QLabel;
@@ -22,7 +23,9 @@ class DrawingView;
 // Also the host's input source while it runs: a prompt waits in a local event loop until
 // the user types a line (Enter alone is Enter), picks a point in the drawing, moves the
 // cursor during a drag, picks an option of the prompt, presses Escape or closes the window.
-// Up and Down in the command line walk through the lines typed before.
+// Up and Down in the command line walk through the lines typed before. The keyboard belongs
+// to the command line: a click in the drawing or on an option leaves it there, and keys
+// typed while another part of the window has the focus go to it.
 //
 // Under a script the script is the input source; the runner then tells the window what
 // waits (showRequest) and where the cursor is, so that the window shows it.
@@ -44,6 +47,12 @@ class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
   void clearRequest();
   // Moves the drawing view's crosshair to a UCS point.
   void showCursorAt(const AcGePoint3d& ucs);
+  // Clicks the left button in the drawing at a UCS point, through the view's own mouse
+  // handling (a script's click). What the click answers while a script is the input source
+  // is kept for takeAnswer.
+  void clickDrawingAt(const AcGePoint3d& ucs);
+  // The answer a click or an option made while the window did not wait itself; once.
+  std::optional<InputEvent> takeAnswer();
   // Shows the current drawing's name and draws it again.
   void refresh();
 
@@ -51,6 +60,7 @@ class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
   void modalStateChanged(bool modal) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void runLine();
@@ -59,6 +69,9 @@ class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
   void updateTitle();
 
   void answer(const InputEvent& e);
+  // Types a key into the command line when it is typing (text, Enter, Escape, Backspace,
+  // Up, Down); false for other keys.
+  bool passToCommandLine(QKeyEvent* key);
   void showOptions(const std::vector<PromptOption>& options);
 
   DrawingView* view_;
@@ -73,6 +86,7 @@ class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
   std::size_t typedPos_ = 0;
   QEventLoop* waiting_ = nullptr;
   std::optional<InputEvent> answer_;
+  std::optional<InputEvent> unclaimed_;
 };
 
 }  // namespace cadhost

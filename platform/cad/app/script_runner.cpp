@@ -32,6 +32,8 @@ class WindowedInput : public InputSource {
   WindowedInput(ScriptSession& script, HostWindow& window) : script_(script), window_(window) {}
   InputEvent next(const InputRequest& request) override {
     window_.showRequest(request);
+    // A click the script made in the drawing answers like the user's.
+    if (auto clicked = window_.takeAnswer()) return *clicked;
     InputEvent e = script_.next(request);
     if (e.kind == InputEvent::Drag || e.kind == InputEvent::Point) window_.showCursorAt(e.point);
     return e;
@@ -135,6 +137,12 @@ void addRunnerVerbs(ScriptSession& s, os::ScriptedPrompter& prompter, HostWindow
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   });
   s.addVerb("screenshot", [&s, window](const std::string& arg) { screenshot(s, window, arg); });
+  s.addVerb("click", [&s, window](const std::string& arg) {
+    if (!window) return s.fail("@click needs the host window (cadhost --script FILE --window)");
+    auto at = parsePoint(arg);
+    if (!at) return s.fail("@click needs X,Y or X,Y,Z, not \"" + arg + "\"");
+    window->clickDrawingAt(*at);
+  });
 }
 
 }  // namespace

@@ -22,6 +22,10 @@
 //   @modal                  print whether the host frame is in its modal state
 //   @messages               print the message boxes shown so far
 //   @wait MS                run the event loop for MS milliseconds
+//   @click X,Y[,Z]          click the left button in the drawing at this UCS point, through
+//                           the view's mouse handling (needs --window): at the command
+//                           prompt it picks for the pre-selection, at "Select objects:" it
+//                           selects what lies under the pick box, elsewhere it picks the point
 //   @screenshot PATH [TITLE] save a PNG of the host window (needs --window), or of the
 //                           visible top-level window whose title contains TITLE; PATH may
 //                           be quoted ("a b.png") and its folders are made

@@ -50,6 +50,24 @@ fs::path plainFolderPath(std::string_view typed, const fs::path& home) {
   return path;
 }
 
+std::optional<fs::path> folderOfDrivePath(std::string_view displayPath) {
+  const PathHead head = splitFirst(trimmed(displayPath));
+  if (head.rest.empty() || head.rest.front() != '/') return std::nullopt;
+  std::string folder;
+  for (std::string_view rest = head.rest; !rest.empty();) {
+    const PathHead part = splitFirst(rest);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    folder += part.first;
+    rest = part.rest;
+  }
+  return plainFolderPath(folder, {});
+}
+
+std::optional<fs::path> entryFolder(std::string_view entryPath) {
+  if (isFolderPath(entryPath)) return plainFolderPath(entryPath, userHomeFolder());
+  return folderOfDrivePath(entryPath);
+}
+
 std::string entryPathFor(const LibraryTree& tree, const TreeNode& node) {
   if (!node.folder.empty() && !node.inPackage) return plainFolderPath(node.folder.string(), {}).string();
   return tree.displayPath(node);
@@ -96,12 +114,12 @@ std::string proposedAlias(std::string_view entryPath, std::string_view rootAlias
 }
 
 int findEntry(const std::vector<std::string>& list, std::string_view displayPath, const fs::path& folder) {
-  const fs::path home = userHomeFolder();
-  const fs::path plain = folder.empty() ? fs::path() : plainFolderPath(folder.string(), home);
+  const fs::path plain = folder.empty() ? fs::path() : plainFolderPath(folder.string(), userHomeFolder());
   for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
     const std::string& path = list[i + 1];
-    const bool same = isFolderPath(path) ? !plain.empty() && plainFolderPath(path, home) == plain
-                                         : !displayPath.empty() && equalsIgnoreCase(path, displayPath);
+    const auto named = entryFolder(path);
+    const bool same = named ? !plain.empty() && *named == plain
+                            : !displayPath.empty() && equalsIgnoreCase(path, displayPath);
     if (same) return static_cast<int>(i / 2);
   }
   return -1;

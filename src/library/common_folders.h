@@ -7,6 +7,7 @@
 // Pure functions over the tree model and text; main thread only where a tree is passed.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,16 @@ bool isFolderPath(std::string_view entryPath);
 // ".." are resolved by the text alone, and trailing separators are dropped ("/" stays).
 std::filesystem::path plainFolderPath(std::string_view typed, const std::filesystem::path& home);
 
+// The folder of a display path that runs through a mounted file system: the tree shows a
+// drive by its mount point, so such a path reads "<computer root>\/home\lib" (as an older
+// version stored it). Its folder is "/home/lib", whatever the root's label or language.
+// nullopt for any other display path.
+std::optional<std::filesystem::path> folderOfDrivePath(std::string_view displayPath);
+
+// The folder an entry's path names on disk: a folder path made plain, or the folder of a
+// path through a drive; nullopt for the other display paths.
+std::optional<std::filesystem::path> entryFolder(std::string_view entryPath);
+
 // What an entry stores for a tree node: its folder on disk when it has one (outside
 // packages), else its display path.
 std::string entryPathFor(const LibraryTree& tree, const TreeNode& node);
@@ -40,7 +51,8 @@ std::string displayPathOfFolder(const LibraryTree& tree, const std::filesystem::
 std::string proposedAlias(std::string_view entryPath, std::string_view rootAlias);
 
 // The index of the pair whose path names the folder at `displayPath` (display paths compared
-// ignoring case) or on disk at `folder` (compared as plain paths); -1 for none.
+// ignoring case) or on disk at `folder` (entryFolder() compared as plain paths); -1 for
+// none.
 // `list`: alias, path, alias, path, ...
 int findEntry(const std::vector<std::string>& list, std::string_view displayPath,
               const std::filesystem::path& folder);

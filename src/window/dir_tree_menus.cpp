@@ -70,19 +70,23 @@ void CDirTreeView::chooseCommonFolder(int index) {
   const std::string& path = list[static_cast<size_t>(index) * 2 + 1];
   library::LibraryTree::Located found;
   bool invalid = false;
-  if (library::isFolderPath(path)) {
-    const auto folder = library::plainFolderPath(path, library::userHomeFolder());
+  if (const auto folder = library::entryFolder(path)) {
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
+    if (!std::filesystem::is_directory(*folder, error)) {
       invalid = true;
     } else {
-      const std::string display = library::displayPathOfFolder(tree_, folder);
+      const std::string display = library::displayPathOfFolder(tree_, *folder);
       // A folder no item of the tree holds (the computer root switched off, say).
       if (display.empty()) {
-        library::showMessage(strid::kLocateFailed, os::Icon::Information, os::Buttons::Ok, folder.string());
+        library::showMessage(strid::kLocateFailed, os::Icon::Information, os::Buttons::Ok, folder->string());
         return;
       }
       found = locatePath(display);
+      // An entry an older version stored through a drive's label keeps its folder from now on.
+      if (!library::isFolderPath(path) && found.node && !found.deeperFailed) {
+        list[static_cast<size_t>(index) * 2 + 1] = folder->string();
+        library::settingsStore().setShortcuts(list);
+      }
     }
   } else {
     found = locatePath(path);

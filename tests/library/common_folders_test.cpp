@@ -90,6 +90,24 @@ TEST_F(CommonFoldersTest, TheCurrentFolderIsFoundByItsStoredFolderOrByItsOlderDi
   }
 }
 
+TEST(CommonFolderPaths, ADisplayPathThroughADriveNamesItsFolderWhateverTheRootsLabel) {
+  const std::pair<const char*, std::optional<fs::path>> cases[] = {
+      {"Computer\\/\\home\\lib", fs::path("/home/lib")},
+      {"我的电脑\\/\\home\\lib\\", fs::path("/home/lib")},
+      {"我的电脑\\/srv/data\\parts", fs::path("/srv/data/parts")},
+      {"Computer\\/", fs::path("/")},
+      {"我的图库\\电气", std::nullopt},
+      {"Computer", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [display, folder] : cases) {
+    SCOPED_TRACE(display);
+    EXPECT_EQ(library::folderOfDrivePath(display), folder);
+  }
+  const std::vector<std::string> list = {"Lib", "Computer\\/\\home\\lib"};
+  EXPECT_EQ(library::findEntry(list, "我的电脑\\/home\\lib", "/home/lib"), 0);
+}
+
 TEST_F(CommonFoldersTest, TypedOrBrowsedEntriesAreCheckedAndMadePlain) {
   using library::EntryCheck;
   const fs::path user = home_ / "Docs";

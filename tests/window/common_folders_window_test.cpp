@@ -242,27 +242,35 @@ TEST_F(CommonFoldersWindowTest, AnyFolderCanBeBrowsedForOrTypedInTheConfigureDia
 }
 
 TEST_F(CommonFoldersWindowTest, EntriesThatLeadNowhereAreOfferedForRemovalInsteadOfIgnored) {
-  // Written by hand or by an older version: a folder, an older display path, one whose folder
-  // is gone, and one whose first part names no root.
+  // Written by hand or by an older version: a folder, a display path, a display path through
+  // a drive under the English label of the computer root, one whose folder is gone, and one
+  // whose first part names no root.
   writeIni("[General]\r\nFrameSize=10,700,10,500\r\n[ShortCut]\r\nAlias0=Bolts\r\nPath0=" +
-           (home_ / "mnt/parts/bolts").string() + "\r\nAlias1=Switches\r\nPath1=我的图库\\电气\\开关\r\nAlias2=Gone\r\nPath2=" +
-           (home_ / "gone").string() + "\r\nAlias3=Nowhere\r\nPath3=Elsewhere\\x\r\n");
+           (home_ / "mnt/parts/bolts").string() + "\r\nAlias1=Switches\r\nPath1=我的图库\\电气\\开关\r\n" +
+           "Alias2=Mixed\r\nPath2=Computer\\" + mount() + "\\parts\r\nAlias3=Gone\r\nPath3=" +
+           (home_ / "gone").string() + "\r\nAlias4=Nowhere\r\nPath4=Elsewhere\\x\r\n");
   open();
   choose(1);
   EXPECT_EQ(tree().currentDisplayPath(), "我的电脑\\" + mount() + "\\parts\\bolts");
   choose(2);
   EXPECT_EQ(tree().currentDisplayPath(), "我的图库\\电气\\开关");
+  choose(3);
+  EXPECT_EQ(tree().currentDisplayPath(), "我的电脑\\" + mount() + "\\parts");
+  // From now on stored by its folder.
+  EXPECT_NE(iniText().find("Alias2=Mixed\r\nPath2=" + (home_ / "mnt/parts").string() + "\r\n"), std::string::npos)
+      << iniText();
+  EXPECT_EQ(menuEntries()[2], "*Mixed");
   EXPECT_TRUE(messageIds().empty());
 
   prompter_.queue(os::ScriptedAnswer::press(os::Answer::No));
-  choose(3);
-  EXPECT_EQ(messageIds(), std::vector<int>{61276});
-  EXPECT_EQ(tree().currentDisplayPath(), "我的图库\\电气\\开关");
-  prompter_.queue(os::ScriptedAnswer::press(os::Answer::Yes));
   choose(4);
+  EXPECT_EQ(messageIds(), std::vector<int>{61276});
+  EXPECT_EQ(tree().currentDisplayPath(), "我的电脑\\" + mount() + "\\parts");
+  prompter_.queue(os::ScriptedAnswer::press(os::Answer::Yes));
+  choose(5);
   EXPECT_EQ(messageIds(), (std::vector<int>{61276, 61276}));
   EXPECT_EQ(iniText().find("Nowhere"), std::string::npos) << iniText();
-  EXPECT_NE(iniText().find("Alias2=Gone"), std::string::npos) << iniText();
+  EXPECT_NE(iniText().find("Alias3=Gone"), std::string::npos) << iniText();
   EXPECT_TRUE(prompter_.failures().empty());
 }
 

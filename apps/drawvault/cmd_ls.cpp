@@ -1,13 +1,16 @@
 // drawvault ls FOLDER: the folder's drawings as the item list sees them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
 #include <iostream>
 
+#include "drawing/block_header_record.h"
 #include "drawing/drawing_folder.h"
 #include "drawing/dwg_version.h"
 #include "subcommand.h"
+#include "text_columns.h"
 
 namespace {
 
@@ -95,6 +98,18 @@ std::string localTime(std::int64_t seconds) {
   return buf;
 }
 
+// The whole block name: the list keeps 20 bytes of it, as the library window does, but a
+// listing for people shows all of it (the column marks where it has to cut).
+std::string wholeBlockName(const dwg::DrawingItem& item) {
+  dwg::BlockHeaderRecord record;
+  record.setRaw(item.headerData);
+  std::string name = item.headerData.empty() ? std::string() : record.blockName();
+  if (!name.empty()) return name;
+  const auto dot = item.fileName.rfind('.');
+  name = dot == std::string::npos || dot == 0 ? item.fileName : item.fileName.substr(0, dot);
+  return name.size() >= item.blockName.size() && name.starts_with(item.blockName) ? name : item.blockName;
+}
+
 int run(const std::vector<std::string>& args) {
   std::string folder;
   bool json = false;
@@ -131,13 +146,22 @@ int run(const std::vector<std::string>& args) {
     std::cout << (items.empty() ? "]\n" : "\n]\n");
     return 0;
   }
-  std::cout << std::left << std::setw(5) << "#" << std::setw(22) << "BLOCK" << std::setw(10) << "VERSION"
-            << std::setw(9) << "RELEASE" << std::setw(12) << "SIZE" << std::setw(21) << "MODIFIED" << "FILE\n";
-  for (const dwg::DrawingItem& it : items) {
-    // Padding counts bytes; names with Chinese characters shift the columns a little.
-    std::cout << std::left << std::setw(5) << it.sequence << std::setw(22) << it.blockName << std::setw(10)
-              << it.version << std::setw(9) << dwg::releaseName(it.version) << std::setw(12) << it.fileSize
-              << std::setw(21) << localTime(it.modifiedTime) << it.fileName << "\n";
+  // The block column is as wide as the widest name, up to kMaxBlockColumns; a longer name is
+  // cut with a mark. Widths count terminal columns, so Chinese names keep the table aligned.
+  constexpr std::size_t kMaxBlockColumns = 40;
+  std::size_t blockColumns = 5;
+  std::vector<std::string> names;
+  for (const dwg::DrawingItem& it : items) names.push_back(wholeBlockName(it));
+  for (const std::string& name : names) blockColumns = std::max(blockColumns, dvtool::displayWidth(name));
+  blockColumns = std::min(blockColumns, kMaxBlockColumns);
+  std::cout << std::left << std::setw(5) << "#" << dvtool::fitColumn("BLOCK", blockColumns + 2) << std::setw(10)
+            << "VERSION" << std::setw(9) << "RELEASE" << std::setw(12) << "SIZE" << std::setw(21) << "MODIFIED"
+            << "FILE\n";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const dwg::DrawingItem& it = items[i];
+    std::cout << std::left << std::setw(5) << it.sequence << dvtool::fitColumn(names[i], blockColumns) << "  "
+              << std::setw(10) << it.version << std::setw(9) << dwg::releaseName(it.version) << std::setw(12)
+              << it.fileSize << std::setw(21) << localTime(it.modifiedTime) << it.fileName << "\n";
   }
   std::cout << items.size() << " drawing(s)\n";
   return 0;

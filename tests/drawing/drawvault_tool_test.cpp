@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "dwg_fixture.h"
 #include "slide_fixture.h"
@@ -155,6 +156,44 @@ TEST(DrawvaultList, JsonStaysValidForNamesInAnotherEncodingAndKeepsTheirBytes) {
     EXPECT_EQ(item["fileNameBytes"].toString(), "b7a7c3c52e647767");
   }
   EXPECT_EQ(foreign, 1);
+}
+
+// Columns are counted on the terminal: a Chinese character takes two, and a name wider than
+// the block column is cut with a mark, never silently.
+TEST(DrawvaultList, ColumnsStayAlignedWithChineseNamesAndLongNamesShowTheirCut) {
+  dvtest::TempDir dir;
+  const std::string longName(45, 'W');
+  const struct {
+    const char* file;
+    std::string block;  // as the record holds it: code page 936
+  } drawings[] = {{"a.dwg", "Pump"}, {"b.dwg", "\xB7\xA7\xC3\xC5"}, {"c.dwg", longName}};
+  for (const auto& d : drawings) {
+    dvtest::DwgFixture f;
+    f.stamp = "AC1015";
+    f.entries = {{1, dvtest::record({d.block})}};
+    dir.write(d.file, f.build());
+  }
+  const ToolRun ls = drawvault("ls " + quote(dir.path()));
+  ASSERT_EQ(ls.exitCode, 0) << ls.output;
+  // Where "1015" starts on each row, in terminal columns.
+  std::vector<std::size_t> versionColumn;
+  std::istringstream lines(ls.output);
+  for (std::string line; std::getline(lines, line);) {
+    const auto at = line.find(" 1015 ");
+    if (at == std::string::npos) continue;
+    const QString before = QString::fromUtf8(line.substr(0, at + 1));
+    std::size_t columns = 0;
+    for (QChar c : before) columns += c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF ? 2 : 1;
+    versionColumn.push_back(columns);
+    if (line.find("W") != std::string::npos) {
+      EXPECT_NE(line.find(std::string(39, 'W') + "\u2026"), std::string::npos) << line;
+      EXPECT_EQ(line.find(std::string(40, 'W')), std::string::npos) << line;
+    }
+  }
+  ASSERT_EQ(versionColumn.size(), 3u) << ls.output;
+  EXPECT_EQ(versionColumn[0], versionColumn[1]) << ls.output;
+  EXPECT_EQ(versionColumn[0], versionColumn[2]) << ls.output;
+  EXPECT_NE(ls.output.find("阀门"), std::string::npos) << ls.output;
 }
 
 // A disk that fills while thumbnails are written (here a file-size limit) must leave no

@@ -30,7 +30,6 @@ CSortListView::CSortListView(QWidget* parent) : QWidget(parent) {
   details_->header()->setStretchLastSection(true);
   icons_->setResizeMode(QListView::Adjust);
   icons_->setMovement(QListView::Static);
-  icons_->setUniformItemSizes(true);
   connect(details_->header(), &QHeaderView::sectionClicked, this, [this](int c) { sortByColumn(c); });
   connect(details_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
 
@@ -61,25 +60,35 @@ void CSortListView::setMode(std::uint32_t mode, QSize thumbnailSize) {
     fitColumns();
     return;
   }
-  if (mode == 3) {
+  // One view serves three modes, and a QListView keeps what was set for another mode (the
+  // flow of the list mode, the grid of the thumbnails): every mode sets all of it.
+  if (mode == 0) {
+    // Thumbnails in rows on a grid, names wrapped to two lines below the picture.
+    icons_->setViewMode(QListView::IconMode);
+    icons_->setFlow(QListView::LeftToRight);
+    icons_->setIconSize(thumbnailSize);
+    icons_->setGridSize(QSize(thumbnailSize.width() + 16, thumbnailSize.height() + fontMetrics().height() * 2 + 8));
+    icons_->setWordWrap(true);
+    icons_->setSpacing(0);
+  } else {
+    // Small icons: rows from left to right; list: columns from top to bottom. Each item as
+    // wide as its whole name.
     icons_->setViewMode(QListView::ListMode);
-    icons_->setFlow(QListView::TopToBottom);
-    icons_->setWrapping(true);
+    icons_->setFlow(mode == 2 ? QListView::LeftToRight : QListView::TopToBottom);
     icons_->setIconSize(QSize(16, 16));
     icons_->setGridSize(QSize());
-  } else {
-    icons_->setViewMode(QListView::IconMode);
-    const QSize icon = mode == 0 ? thumbnailSize : QSize(16, 16);
-    icons_->setIconSize(icon);
-    if (mode == 0) icons_->setGridSize(QSize(icon.width() + 16, icon.height() + fontMetrics().height() * 2 + 8));
-    else icons_->setGridSize(QSize());
-    if (mode == 2) {
-      icons_->setFlow(QListView::LeftToRight);
-      icons_->setWrapping(true);
-    }
+    icons_->setWordWrap(false);
+    icons_->setSpacing(mode == 2 ? 4 : 1);
   }
+  icons_->setWrapping(true);
+  icons_->setMovement(QListView::Static);
+  icons_->setResizeMode(QListView::Adjust);
+  // Names differ in length: a size taken from one row would cut the others.
+  icons_->setUniformItemSizes(false);
   stack_->setCurrentWidget(icons_);
   setFocusProxy(icons_);
+  // Every item measured and placed again now, with the pictures of the new mode.
+  icons_->doItemsLayout();
 }
 
 QAbstractItemView* CSortListView::currentView() const {

@@ -29,4 +29,20 @@ std::uint32_t treeCapabilities(int kind, bool contents, bool editShellFolder, bo
   return caps | (static_cast<std::uint32_t>(kind) & cap::kKindMask);
 }
 
+Refusal refusalOf(std::uint32_t wanted, int kind, bool contents, bool editShellFolder, bool driveRoot) {
+  wanted &= ~cap::kKindMask;
+  if (treeCapabilities(kind, contents, editShellFolder, driveRoot) & wanted) return Refusal::None;
+  if (kind == kKindPackageItem) return Refusal::InsidePackage;
+  if (!editShellFolder && (treeCapabilities(kind, contents, true, driveRoot) & wanted)) return Refusal::EditingOff;
+  switch (kind) {
+    case kKindFavouritesRoot:
+    case kKindLibraryRoot:
+    case kKindComputerRoot:
+    case kKindDocumentsRoot: return Refusal::TreeRoot;
+    case kKindDrive: return Refusal::FileSystemRoot;
+    case kKindFolder: return driveRoot ? Refusal::FileSystemRoot : Refusal::NotHere;
+    default: return Refusal::NotHere;
+  }
+}
+
 }  // namespace library

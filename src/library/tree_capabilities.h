@@ -44,4 +44,15 @@ inline constexpr std::uint32_t kEditableMask = 0x15700;
 // itself the root of a mounted file system.
 std::uint32_t treeCapabilities(int kind, bool contents, bool editShellFolder, bool driveRoot);
 
+// Why an item lacks every bit of `wanted`, so that a refused command can say so instead of
+// doing nothing. The first that holds:
+//   None            the item has one of the bits;
+//   InsidePackage   the item lies inside a ZIP package, which grants nothing;
+//   EditingOff      the item would have it with General/EditShellFolder on;
+//   TreeRoot        a root of the tree (library, favourites, documents, computer);
+//   FileSystemRoot  a drive, or a folder that is the root of a mounted file system;
+//   NotHere         anything else (the network).
+enum class Refusal { None, InsidePackage, EditingOff, TreeRoot, FileSystemRoot, NotHere };
+Refusal refusalOf(std::uint32_t wanted, int kind, bool contents, bool editShellFolder, bool driveRoot);
+
 }  // namespace library

@@ -97,7 +97,11 @@ void CDirTreeView::redirectTo(TreeNode& node, const std::string& alias, const st
 
 void CDirTreeView::renameSelected() {
   TreeNode* node = targetNode();
-  if (!node || !(capabilities(node, false) & library::cap::kRename)) return;
+  if (!node) return;
+  if (!(capabilities(node, false) & library::cap::kRename)) {
+    emit statusText(QString::fromStdString(refusalText(node, library::cap::kRename, false)));
+    return;
+  }
   if (QTreeWidgetItem* item = itemOf(node)) editItem(item);
 }
 

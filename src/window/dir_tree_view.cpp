@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QDrag>
 #include <QHeaderView>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include "library/command_ids.h"
 #include "library/command_rules.h"
 #include "library/menu_layout.h"
+#include "library/refusal_texts.h"
 #include "library/settings_store.h"
 #include "library/tree_capabilities.h"
 #include "library/window_messages.h"
@@ -59,6 +61,7 @@ class RenameDelegate : public QStyledItemDelegate {
 CDirTreeView::CDirTreeView(dwg::LibraryRegistry& registry, const library::TreeEnvironment& env,
                            library::WorkerControl& worker, QWidget* parent)
     : QTreeWidget(parent),
+      env_(env),
       tree_(env, registry, library::settingsStore().defaultLibraryFolder()),
       worker_(worker) {
   setObjectName("DirTreeView");
@@ -271,6 +274,14 @@ std::uint32_t CDirTreeView::capabilities(const TreeNode* node, bool contents) co
   return tree_.capabilities(node ? node : selectedNode(), contents);
 }
 
+std::string CDirTreeView::refusalText(const TreeNode* node, std::uint32_t wanted, bool contents) const {
+  if (!node) node = selectedNode();
+  if (!node) return {};
+  const int kind = tree_.kind(*node);
+  const bool driveRoot = kind == library::kKindFolder && env_.isMountPoint(node->folder);
+  return library::refusalText(library::refusalOf(wanted, kind, contents, tree_.editShellFolder(), driveRoot), node->text);
+}
+
 int CDirTreeView::historyLimit() const {
   const int limit = library::settingsStore().generalInt(library::settings::general::kMaximumOfHistoryList);
   // The option sheet accepts 1 to 99; a hand-edited value outside that keeps the default.
@@ -374,6 +385,17 @@ void CDirTreeView::contextMenuEvent(QContextMenuEvent* event) {
     default: break;
   }
   contextTarget_ = 0;
+}
+
+void CDirTreeView::keyPressEvent(QKeyEvent* event) {
+  // F2 reaches the tree only when the rename command is disabled for its item (the window's
+  // shortcut takes it otherwise): say why rather than nothing.
+  if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+    renameSelected();
+    event->accept();
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
 }
 
 void CDirTreeView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -53,6 +53,9 @@ class CDirTreeView : public QTreeWidget {
   std::string currentDisplayPath() const;
   std::string currentFileSystemPath() const;
   std::uint32_t capabilities(const library::TreeNode* node, bool contents) const;
+  // What the status bar says when `node` (the selection when null) lacks every bit of
+  // `wanted`; empty when it has one.
+  std::string refusalText(const library::TreeNode* node, std::uint32_t wanted, bool contents) const;
 
   const library::FolderHistory& history() const { return history_; }
   // Makes the next selection change show its folder at once instead of after the timer.
@@ -64,6 +67,8 @@ class CDirTreeView : public QTreeWidget {
   void redirect();
   void redirectTo(library::TreeNode& node, const std::string& alias, const std::string& target,
                   bool includeSubfolders);
+  // Opens the label of the target for editing; a folder that may not be renamed says why
+  // in the status bar instead.
   void renameSelected();
   // The end of a label edit: checks the name and renames; false (and the label opens
   // again) when refused.
@@ -96,9 +101,12 @@ class CDirTreeView : public QTreeWidget {
   // The selected folder, once the selection timer fired: its file-system path.
   void folderSelected(const QString& fileSystemPath);
   void selectionPathChanged(const QString& displayPath);
+  // A text for the status bar: why a command was refused.
+  void statusText(const QString& text);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -118,6 +126,7 @@ class CDirTreeView : public QTreeWidget {
   void startDrag(Qt::MouseButton button);
   library::TreeLabels labels() const;
 
+  const library::TreeEnvironment& env_;
   library::LibraryTree tree_;
   library::WorkerControl& worker_;
   library::FolderHistory history_;

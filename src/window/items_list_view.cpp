@@ -17,6 +17,7 @@
 #include "library/command_ids.h"
 #include "library/item_list_texts.h"
 #include "library/item_store.h"
+#include "library/refusal_texts.h"
 #include "library/settings_store.h"
 #include "library/window_messages.h"
 #include "packages/package_password.h"
@@ -75,16 +76,28 @@ CItemsListView::CItemsListView(QWidget* parent) : CSortListView(parent), store_(
   setObjectName("ItemsListView");
   setColumnSortType(ItemListModel::kSizeColumn, library::SortType::Number);
   setColumnSortType(ItemListModel::kDateColumn, library::SortType::Date);
-  auto* delegate = new BlockNameDelegate([this](int row, const std::string& name) {
-    if (row < model().rowCount() && model().row(row).cells[0] != name) finishRename(row, name);
-  }, this);
   for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(detailsView()), static_cast<QAbstractItemView*>(iconView())}) {
-    v->setItemDelegateForColumn(0, delegate);
+    // One delegate per view: a delegate's editor signals reach every view it serves.
+    v->setItemDelegateForColumn(0, new BlockNameDelegate([this](int row, const std::string& name) {
+      if (row < model().rowCount() && model().row(row).cells[0] != name) finishRename(row, name);
+    }, v));
     v->installEventFilter(this);
     v->viewport()->installEventFilter(this);
     v->setMouseTracking(true);
     connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
       emit commandRequested((QApplication::keyboardModifiers() & Qt::ShiftModifier) ? library::cmd::kInsertReplace : library::cmd::kInsert);
+    });
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint& pos) {
+      const QModelIndex i = v->indexAt(pos);
+      if (!i.isValid()) return;
+      // A right click on a row outside the selection makes it the selection, as a left one.
+      if (!selection()->isRowSelected(i.row(), {})) {
+        selection()->clearSelection();
+        selectRow(i.row(), true);
+      }
+      selection()->setCurrentIndex(model().index(i.row(), 0), QItemSelectionModel::NoUpdate);
+      emit contextMenuRequested(v->viewport()->mapToGlobal(pos));
     });
   }
   const library::SettingsStore& s = library::settingsStore();
@@ -250,7 +263,24 @@ void CItemsListView::reopenEdit(int row) {
   currentView()->edit(i);
 }
 
+bool CItemsListView::focusInside() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == this || isAncestorOf(focus));
+}
+
+bool CItemsListView::folderEditable() {
+  if (folderCaps_ & kEditCapabilities) return true;
+  emit statusText(qs(refusal_.empty() ? library::refusalText(library::Refusal::NotHere, folder_) : refusal_));
+  return false;
+}
+
 void CItemsListView::renameSelected() {
+  // The folder comes first: in a folder that refuses, choosing a row would not help.
+  if (model().rowCount() > 0 && !folderEditable()) return;
+  if (model().rowCount() > 0 && filter_ == 0) {
+    emit statusText(qs(library::renameNeedsDrawingFilterText()));
+    return;
+  }
   const auto rows = selectedRows();
   if (rows.empty()) {
     library::showMessage(strid::kRenameNone, os::Icon::Information);
@@ -260,7 +290,6 @@ void CItemsListView::renameSelected() {
     library::showMessage(strid::kRenameSeveral, os::Icon::Information);
     return;
   }
-  if (!model().editable()) return;
   reopenEdit(rows.front());
 }
 
@@ -333,7 +362,7 @@ void CItemsListView::showDesignSummary() {
 
 void CItemsListView::clearSummary() {
   const auto rows = selectedRows();
-  if (rows.empty()) return;
+  if (rows.empty() || !folderEditable()) return;
   if (library::showMessage(strid::kClearQuestion, os::Icon::Question, os::Buttons::YesNo) == os::Answer::No) return;
   for (int r : rows) store_->clearSummary(model().row(r).item);
 }
@@ -377,12 +406,15 @@ bool CItemsListView::eventFilter(QObject* watched, QEvent* event) {
       escapeThumbnails();
       return true;
     }
-    // An open edit box takes its own Enter; only the view's reach here.
+    // The edit box of a row lets its Enter go on to the view once it has taken the name:
+    // that Enter ends the edit and nothing more.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool editing = focus && focus != currentView() && currentView()->isAncestorOf(focus);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched == currentView()) {
-      emit commandRequested(library::cmd::kInsert);
+      if (!editing) emit commandRequested(library::cmd::kInsert);
       return true;
     }
-    if (key->key() == Qt::Key_F2) {
+    if (key->key() == Qt::Key_F2 && !editing) {
       renameSelected();
       return true;
     }

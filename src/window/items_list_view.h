@@ -44,8 +44,15 @@ class CItemsListView : public CSortListView {
   const std::string& folder() const { return folder_; }
   // General/FileFilter: 0 every file, 1 drawings only. Takes effect at the next fill.
   void setFileFilter(int filter) { filter_ = filter == 0 ? 0 : 1; }
-  // The capabilities of the folder selected in the tree (rename needs kEditCapabilities).
-  void setFolderCapabilities(std::uint32_t caps) { folderCaps_ = caps; }
+  // The capabilities of the folder selected in the tree, asked about its drawings (rename
+  // and clearing summaries need kEditCapabilities), and what the status bar says when they
+  // refuse (empty: a plain refusal text of the folder).
+  void setFolderCapabilities(std::uint32_t caps, std::string refusal = {}) {
+    folderCaps_ = caps;
+    refusal_ = std::move(refusal);
+  }
+  // The keyboard focus is in the list: on one of its views or an edit box of a row.
+  bool focusInside() const;
 
   // Names to select at the next fill, as LastItems holds them ("a|b|").
   void setReselectNames(const std::string& names);
@@ -61,7 +68,8 @@ class CItemsListView : public CSortListView {
   // The folder joined with the row's file name ("ARCHIVE>ENTRY" inside a package).
   std::string fullPath(int row) const;
 
-  // Commands while the list has the focus.
+  // Commands while the list has the focus. Renaming and clearing summaries in a folder
+  // whose capabilities refuse them say why in the status bar.
   void renameSelected();
   // The end of an in-place edit; false (and the edit opens again) when refused.
   bool finishRename(int row, const std::string& name);
@@ -92,6 +100,8 @@ class CItemsListView : public CSortListView {
   void statusText(const QString& text);
   // Insert (32813) or insert and replace (32816), for the frame to run.
   void commandRequested(int id);
+  // A right click on a row (now selected), at a global position: the drawing context menu.
+  void contextMenuRequested(const QPoint& globalPos);
 
  protected:
   void selectionChanged() override;
@@ -112,6 +122,8 @@ class CItemsListView : public CSortListView {
   QImage placeholderImage() const;
   QSize thumbnailSize() const;
   void reopenEdit(int row);
+  // False (and the status bar says why) when the folder's drawings may not be changed.
+  bool folderEditable();
 
   Control control_{*this};
   std::string folder_;
@@ -119,6 +131,7 @@ class CItemsListView : public CSortListView {
   bool reselectPending_ = false;
   int filter_ = 1;
   std::uint32_t folderCaps_ = 0;
+  std::string refusal_;
   std::uint32_t style_ = 1;
   // The store of folder_; never null.
   std::unique_ptr<library::ItemStore> store_;

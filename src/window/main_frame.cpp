@@ -96,6 +96,8 @@ void CMainFrame::build() {
   tree_->setRepost([this](int id) { postCommand(id); });
   connect(list_, &CItemsListView::statusText, this, [this](const QString& t) { statusBar()->showMessage(t); });
   connect(list_, &CItemsListView::commandRequested, this, [this](int id) { postCommand(id); });
+  connect(list_, &CItemsListView::contextMenuRequested, this, [this](const QPoint& at) { popupDrawingMenu(at); });
+  connect(tree_, &CDirTreeView::statusText, this, [this](const QString& t) { statusBar()->showMessage(t); });
 
   list_->setReselectNames(settings.lastItems());
   tree_->fillRoots();

@@ -29,6 +29,7 @@ class HostRequests;
 }
 class QActionGroup;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QSystemTrayIcon;
 class QToolBar;
@@ -74,6 +75,10 @@ class CMainFrame : public QMainWindow {
   // Brings the enabled and checked states of every command up to date.
   void updateCommandStates();
 
+  // The context menu of the list's drawings, each command enabled as the list's focus
+  // would have it; a choice runs the command.
+  std::unique_ptr<QMenu> makeDrawingMenu();
+
   // The tree pane's share of the frame width.
   double paneRatio() const;
 
@@ -101,6 +106,7 @@ class CMainFrame : public QMainWindow {
   void showListFolder(const std::string& path);
   bool runListCommand(int id);
   QPoint popupPointFor(int id) const;
+  void popupDrawingMenu(const QPoint& globalPos);
 
   std::unique_ptr<CZIRUdaDoc> doc_;
   std::unique_ptr<library::TreeEnvironment> env_;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -26,12 +27,14 @@
 #include "window/insert_settings_dialog.h"
 #include "window/items_list_view.h"
 #include "window/main_frame.h"
+#include "window/view_mode_icons.h"
 
 namespace {
 
 QString text(int id) { return QString::fromStdString(library::settingsStore().loadString(id)); }
 
-// Toolbar pictures: the platform style's where one fits, else the button shows its tip.
+// Toolbar pictures: the platform style's where one fits (the view modes draw their own),
+// else the button shows its tip.
 QStyle::StandardPixmap iconFor(int id) {
   using namespace library::cmd;
   switch (id) {
@@ -40,10 +43,6 @@ QStyle::StandardPixmap iconFor(int id) {
     case kCommonFolders: return QStyle::SP_DirLinkIcon;
     case kHistory: return QStyle::SP_FileDialogBack;
     case kDelete: return QStyle::SP_TrashIcon;
-    case kViewThumbnails: return QStyle::SP_FileDialogContentsView;
-    case kViewSmallIcons: return QStyle::SP_FileDialogInfoView;
-    case kViewDetails: return QStyle::SP_FileDialogDetailedView;
-    case kViewList: return QStyle::SP_FileDialogListView;
     case kExplore: return QStyle::SP_DirOpenIcon;
     case kInsert: return QStyle::SP_ArrowDown;
     default: return QStyle::SP_CustomBase;
@@ -100,6 +99,8 @@ void CMainFrame::createActions() {
   actions_[library::cmd::kStatusBar]->setChecked(true);
   for (auto& [id, a] : actions_) {
     if (iconFor(id) != QStyle::SP_CustomBase) a->setIcon(style()->standardIcon(iconFor(id)));
+    // The view modes have pictures of their own: the style has none for small icons.
+    if (const QIcon mode = viewModeIcon(id, palette()); !mode.isNull()) a->setIcon(mode);
   }
 }
 
@@ -176,7 +177,8 @@ void CMainFrame::updateCommandStates() {
     ctx.folderExists = !target->folder.empty() && std::filesystem::is_directory(target->folder, ec);
     ctx.hasParent = target->parent != nullptr;
   }
-  ctx.listHasFocus = list_->hasFocus();
+  // An open edit box of a row still counts as the list: its row stays the one commands act on.
+  ctx.listHasFocus = list_->focusInside();
   ctx.listRows = list_->model().rowCount();
   ctx.listSelected = static_cast<int>(list_->selectedRows().size());
   ctx.hostAttached = list_->hostRequests() != nullptr;
@@ -199,15 +201,21 @@ void CMainFrame::showListFolder(const std::string& path) {
   // the rows the user has selected meanwhile.
   if (!path.empty() && path == list_->folder()) list_->setReselectNames(list_->selectedNames());
   list_->setFileFilter(fileFilter_);
-  list_->setFolderCapabilities(tree_->capabilities(tree_->selectedNode(), false));
+  // The list edits the folder's drawings: its capabilities are asked about the contents.
+  library::TreeNode* node = tree_->selectedNode();
+  list_->setFolderCapabilities(tree_->capabilities(node, true), tree_->refusalText(node, CItemsListView::kEditCapabilities, true));
   list_->showFolder(path);
 }
 
 bool CMainFrame::runListCommand(int id) {
-  if (!list_->hasFocus()) {
+  if (!list_->focusInside()) {
     if (id == library::cmd::kSelectAll || id == library::cmd::kInvertSelection) list_->setFocus();
     else return false;
   }
+  // The edit box of a row keeps its own delete, cut, copy and paste.
+  const bool editBox = QApplication::focusWidget() && qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  if (editBox && (id == library::cmd::kDelete || id == library::cmd::kCut || id == library::cmd::kCopy || id == library::cmd::kPaste))
+    return false;
   switch (id) {
     case library::cmd::kRename: list_->renameSelected(); return true;
     case library::cmd::kDelete: list_->deleteSelected(); return true;
@@ -239,6 +247,31 @@ QPoint CMainFrame::popupPointFor(int id) const {
   return tree_->mapToGlobal(QPoint(0, 0));
 }
 
+std::unique_ptr<QMenu> CMainFrame::makeDrawingMenu() {
+  updateCommandStates();
+  auto menu = std::make_unique<QMenu>(this);
+  for (const auto& e : library::drawingContextMenu()) {
+    if (e.type == library::MenuEntry::Type::Separator) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* a = menu->addAction(text(e.textId));
+    const int id = e.commandId;
+    a->setData(id);
+    a->setStatusTip(action(id) ? action(id)->statusTip() : QString());
+    a->setEnabled(action(id) && action(id)->isEnabled());
+    // Posted: the menu is gone and the list's focus back before the command runs.
+    connect(a, &QAction::triggered, this, [this, id] { postCommand(id); });
+  }
+  return menu;
+}
+
+void CMainFrame::popupDrawingMenu(const QPoint& globalPos) {
+  // The right click gave the list the focus: the menu's states are those of the list.
+  list_->setFocus();
+  makeDrawingMenu()->exec(globalPos);
+}
+
 void CMainFrame::runCommand(int id) {
   using namespace library::cmd;
   // The host's return arrives whatever the list shows by then; it only ends the request.
@@ -260,7 +293,7 @@ void CMainFrame::runCommand(int id) {
     case kNewShortcut: tree_->newShortcut(); break;
     case kRedirect: tree_->redirect(); break;
     case kRename:
-      if (!list_->hasFocus()) tree_->renameSelected();
+      if (!list_->focusInside()) tree_->renameSelected();
       break;
     case kDelete:
       if (tree_->hasFocus() || !QApplication::focusWidget() || QApplication::focusWidget() == this) {

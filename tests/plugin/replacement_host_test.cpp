@@ -1,10 +1,15 @@
 // Replacing blocks of the drawing by a library block as a user does it, through
 // `cadhost --script`: the library window's "replace selected" (32816) and "replace by name"
-// (32817), with the drawing checked through the host's own LIST and INSERT ?.
+// (32817), with the drawing checked through the host's own LIST and INSERT ?. The references
+// are selected as the host's own commands select: typed, picked with the mouse in the shown
+// window (`--window`, @click), or picked before the command.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <sys/wait.h>
 
 #include "os/codepage.h"
 #include "support/module_home.h"
@@ -37,6 +42,24 @@ class ReplacementHost : public ::testing::Test {
   }
   dvtest::HostRun run(const std::string& script) {
     return dvtest::runCadhost("@load\n" + libraryDrawing() + script, home_.path());
+  }
+  // The same with the host window shown (offscreen), so that @click goes through the
+  // drawing view's mouse handling.
+  dvtest::HostRun runWindowed(const std::string& script) {
+    const fs::path file = home_.path() / "windowed.scr";
+    std::ofstream(file) << "@load\n" + libraryDrawing() + script;
+    const std::string cmd = "DRAWVAULT_HOME='" + home_.path().string() +
+                            "' LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8 QT_QPA_PLATFORM=offscreen '" +
+                            std::string(DV_BIN_DIR) + "/cadhost' --script '" + file.string() + "' --window 2>&1";
+    dvtest::HostRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
   }
 
   dvtest::TempDir home_;
@@ -107,6 +130,45 @@ TEST_F(ReplacementHost, NameEnteredTwiceIsRedefinedTwice) {
   EXPECT_TRUE(r.has("10=(100,100,0)  11=(110,100,0)")) << r.output;
   EXPECT_TRUE(r.has("10=(200,100,0)  11=(210,100,0)")) << r.output;
   EXPECT_FALSE(r.has("\nCIRCLE")) << r.output;
+}
+
+TEST_F(ReplacementHost, ReferencesAreSelectedByLastPickOrPreselectionAsInTheHostsCommands) {
+  // Each way selects the reference at 200,100 alone; the circle's outline passes 205,100.
+  struct Case {
+    const char* how;
+    std::string before;  // at the command prompt, before QQ
+    std::string select;  // at "Select objects:"
+    bool window;
+  };
+  const Case cases[] = {
+      {"Last", "", "L\n@enter\n", false},
+      {"pre-selected by typing", "@preselect 200,100\n", "", false},
+      {"picked with the mouse", "ZOOM E\n", "@click 205,100\n@enter\n", true},
+      {"pre-selected with the mouse", "ZOOM E\n@click 205,100\n", "", true},
+  };
+  writeIni();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string script = std::string(kTwoOldReferences) + c.before + chooseInWindow(32816) + c.select + kListAll;
+    auto r = c.window ? runWindowed(script) : run(script);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.has("\n1 个图块成功替换。")) << r.output;
+    EXPECT_TRUE(r.has("2=\"old\"  10=(100,100,0)")) << r.output;
+    EXPECT_TRUE(r.has("2=\"new\"  10=(200,100,0)")) << r.output;
+  }
+}
+
+TEST_F(ReplacementHost, MessagesStandOnLinesOfTheirOwnAndRequestsCancelNothingAloud) {
+  writeIni();
+  auto r = run(std::string(kTwoOldReferences) + chooseInWindow(32816) + "@esc\n" + chooseInWindow(32816) +
+               "@point 100,100\n@enter\n" + chooseInWindow(32817) + "old\nQQ\n@esc\n");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(r.has("Select objects: *Cancel*\n0 个图块成功替换。")) << r.output;
+  EXPECT_TRUE(r.has("Select objects: \n1 个图块成功替换。")) << r.output;
+  EXPECT_TRUE(r.has("或者[?]: old\n替换成功")) << r.output;
+  EXPECT_TRUE(r.has("或者[?]: QQ\n没有找到图块。")) << r.output;
+  // The two Escapes before each request find nothing running: only the user's two count.
+  EXPECT_EQ(r.count("*Cancel*"), 2) << r.output;
 }
 
 }  // namespace

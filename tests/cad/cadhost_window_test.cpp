@@ -82,4 +82,39 @@ TEST(CadhostWindow, ScreenshotWithoutTheWindowNeedsAWindowTitle) {
   EXPECT_FALSE(std::filesystem::exists(home / "a.png"));
 }
 
+TEST(CadhostWindow, ClickPicksInTheDrawingAsTheMouseDoes) {
+  dvtest::TempDir home;
+  // At the command prompt a click pre-selects for the next command (a second one on the same
+  // object takes it out again); at "Select objects:" it selects; elsewhere it is the point.
+  const WindowRun run = runCadhost(home, R"(LINE 0,0 100,0
+@enter
+CIRCLE 50,50 10
+ZOOM E
+@click 50,0
+@click 60,50
+@click 60,50
+LIST
+@expect Command: LIST
+@expect LINE  Layer:
+@expect-not CIRCLE  Layer:
+LIST
+@click 60,50
+@enter
+@expect 1 found
+@expect CIRCLE  Layer:
+LINE
+@click 0,100
+@click 20,100
+@enter
+LIST L
+@enter
+@expect 10=(0,100,0)  11=(20,100,0)
+)",
+                             "--window");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const WindowRun headless = runCadhost(home, "@click 1,1\n@click x\n", "");
+  EXPECT_EQ(headless.exitCode, 1);
+  EXPECT_TRUE(headless.has("@click needs the host window")) << headless.output;
+}
+
 }  // namespace

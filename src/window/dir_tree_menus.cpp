@@ -94,7 +94,8 @@ void CDirTreeView::chooseCommonFolder(int index) {
     invalid = !found.node;
   }
   if (found.node) {
-    setImmediateRefresh();
+    // One choice shows the folder's drawings at once, not after the selection timer.
+    if (found.node != selectedNode()) setImmediateRefresh();
     selectNode(found.node);
     setFocus();
   }

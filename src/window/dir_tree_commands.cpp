@@ -139,7 +139,11 @@ bool CDirTreeView::finishRename(TreeNode& node, const std::string& name) {
 
 void CDirTreeView::deleteTarget() {
   TreeNode* node = targetNode();
-  if (!node || !(capabilities(node, false) & library::cap::kDelete)) return;
+  if (!node) return;
+  if (!(capabilities(node, false) & library::cap::kDelete)) {
+    emit statusText(QString::fromStdString(refusalText(node, library::cap::kDelete, false)));
+    return;
+  }
   const bool shortcut = tree_.kind(*node) == library::kKindShortcut;
   if (shortcut && !tree_.registryEntry(*node)) return library::internalError(__LINE__, kSourceName);
   QTreeWidgetItem* item = itemOf(node);

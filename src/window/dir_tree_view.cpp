@@ -388,10 +388,12 @@ void CDirTreeView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CDirTreeView::keyPressEvent(QKeyEvent* event) {
-  // F2 reaches the tree only when the rename command is disabled for its item (the window's
-  // shortcut takes it otherwise): say why rather than nothing.
-  if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && state() != EditingState) {
-    renameSelected();
+  // F2 and Delete reach the tree only when the command is disabled for its item (the
+  // window's shortcut takes them otherwise): say why rather than nothing.
+  if ((event->key() == Qt::Key_F2 || event->key() == Qt::Key_Delete) && event->modifiers() == Qt::NoModifier &&
+      state() != EditingState) {
+    if (event->key() == Qt::Key_F2) renameSelected();
+    else deleteTarget();
     event->accept();
     return;
   }

@@ -73,6 +73,7 @@ class CDirTreeView : public QTreeWidget {
   // The end of a label edit: checks the name and renames; false (and the label opens
   // again) when refused.
   bool finishRename(library::TreeNode& node, const std::string& name);
+  // Asks and deletes the target; one that may not be deleted says why in the status bar.
   void deleteTarget();
   void upOneLevel();
   void refreshAll();

@@ -168,10 +168,15 @@ class LibraryWindowInput : public ::testing::Test {
 TEST_F(LibraryWindowInput, EnterThatEndsAnInPlaceRenameEndsOnlyTheEdit) {
   // The edit opens with F2 or with a click on the selected row; either way the Enter that
   // takes the new name neither inserts nor closes the window.
-  for (const bool byClick : {false, true}) {
-    SCOPED_TRACE(byClick ? "opened by a click on the selected row" : "opened by F2");
+  struct Case {
+    bool byClick;
+    const char* listStyle;  // 1 details, 3 list
+  };
+  for (const Case& c : {Case{false, "1"}, Case{true, "1"}, Case{false, "3"}}) {
+    const bool byClick = c.byClick;
+    SCOPED_TRACE(std::string(byClick ? "opened by a click on the selected row" : "opened by F2") + ", style " + c.listStyle);
     home_.write("Lib/门窗/door.dwg", drawingNamed("door"));
-    writeIni("[General]\r\nListStyle=0x00000001\r\nLastPath=我的图库\\门窗\r\nLastItems=door|\r\n");
+    writeIni(std::string("[General]\r\nListStyle=0x0000000") + c.listStyle + "\r\nLastPath=我的图库\\门窗\r\nLastItems=door|\r\n");
     open();
     ASSERT_EQ(frame_->list().selectedNames(), "door|");
     if (byClick) {
@@ -219,7 +224,7 @@ TEST_F(LibraryWindowInput, ClickingTheSelectedRowLeavesSummaryAndPropertiesEnabl
   EXPECT_TRUE(frame_->action(kProperties)->isEnabled());
 }
 
-TEST_F(LibraryWindowInput, RefusedRenameSaysWhyInTheStatusBar) {
+TEST_F(LibraryWindowInput, RefusedRenameOrDeleteSaysWhyInTheStatusBar) {
   makePackage();
   home_.write("Lib/门窗/door.dwg", drawingNamed("door"));
   home_.write("mnt/parts/bolt.dwg", drawingNamed("bolt"));
@@ -227,24 +232,27 @@ TEST_F(LibraryWindowInput, RefusedRenameSaysWhyInTheStatusBar) {
   showPackages();
   open();
   const std::string mount = (home_ / "mnt").string();
+  constexpr int kMenuRename = 0;  // the menu's Rename instead of a key
   struct Case {
     std::string folder;
-    bool inList;      // the list has the focus, else the tree
-    bool byMenu;      // the menu's Rename, else F2
-    int fileFilter;   // General/FileFilter
+    bool inList;     // the list has the focus, else the tree
+    int key;         // F2, Delete, or kMenuRename
+    int fileFilter;  // General/FileFilter
     std::string says;
   };
   const Case cases[] = {
-      {"我的图库\\parts.zip\\Doors", true, false, 1, "不能修改“Doors”：ZIP压缩包中的内容在这里只能浏览和插入。"},
-      {"我的图库\\parts.zip\\Doors", false, false, 1, "不能修改“Doors”：ZIP压缩包中的内容在这里只能浏览和插入。"},
-      {"我的电脑\\" + mount + "\\parts", true, true, 1, "不能修改“parts”：它在图库之外"},
-      {"我的电脑\\" + mount + "\\parts", false, false, 1, "不能修改“parts”：它在图库之外"},
-      {"我的电脑\\" + mount, false, false, 1, "它是一个文件系统的根目录。"},
-      {"我的图库", false, false, 1, "不能修改“我的图库”：它是目录树的根。"},
-      {"我的图库\\门窗", true, false, 0, "只有在“图块文件(*.dwg)”过滤方式下才能重命名图块。"},
+      {"我的图库\\parts.zip\\Doors", true, Qt::Key_F2, 1, "不能修改“Doors”：ZIP压缩包中的内容在这里只能浏览和插入。"},
+      {"我的图库\\parts.zip\\Doors", false, Qt::Key_F2, 1, "不能修改“Doors”：ZIP压缩包中的内容在这里只能浏览和插入。"},
+      {"我的电脑\\" + mount + "\\parts", true, kMenuRename, 1, "不能修改“parts”：它在图库之外"},
+      {"我的电脑\\" + mount + "\\parts", false, Qt::Key_F2, 1, "不能修改“parts”：它在图库之外"},
+      {"我的电脑\\" + mount + "\\parts", false, Qt::Key_Delete, 1, "不能修改“parts”：它在图库之外"},
+      {"我的电脑\\" + mount, false, Qt::Key_F2, 1, "它是一个文件系统的根目录。"},
+      {"我的图库", false, Qt::Key_F2, 1, "不能修改“我的图库”：它是目录树的根。"},
+      {"我的图库", false, Qt::Key_Delete, 1, "不能修改“我的图库”：它是目录树的根。"},
+      {"我的图库\\门窗", true, Qt::Key_F2, 0, "只有在“图块文件(*.dwg)”过滤方式下才能重命名图块。"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.folder + (c.inList ? " in the list" : " in the tree") + (c.byMenu ? " by the menu" : " by F2"));
+    SCOPED_TRACE(c.folder + (c.inList ? " in the list, " : " in the tree, ") + std::to_string(c.key));
     frame_->runCommand(c.fileFilter == 0 ? kFilterAll : kFilterDrawings);
     ASSERT_TRUE(frame_->selectFolder(c.folder));
     frame_->statusBar()->clearMessage();
@@ -254,12 +262,12 @@ TEST_F(LibraryWindowInput, RefusedRenameSaysWhyInTheStatusBar) {
       ASSERT_GT(frame_->list().model().rowCount(), 0);
     }
     pane->setFocus();
-    if (c.byMenu) {
+    if (c.key == kMenuRename) {
       frame_->updateCommandStates();
       ASSERT_TRUE(frame_->action(kRename)->isEnabled());
       frame_->action(kRename)->trigger();
     } else {
-      QTest::keyClick(pane, Qt::Key_F2);
+      QTest::keyClick(pane, static_cast<Qt::Key>(c.key));
     }
     EXPECT_NE(status().find(c.says), std::string::npos) << status();
     EXPECT_FALSE(editBox());

@@ -19,6 +19,7 @@
 #include "cad/files/drawing_files.h"
 #include "cad/files/dwg_helper.h"
 #include "cad/files/dwg_helper_pool.h"
+#include "cad/view/drawing_strokes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -168,6 +169,30 @@ TEST(DwgHelperTest, KindsTheHostHasNotAreKeptWithTheirShapes) {
       EXPECT_GT(e.minPoint().x, -3000);
       EXPECT_LT(e.maxPoint().x, 0);
     }
+}
+
+// Polylines the drawing closes are closed (their last side drawn); construction lines are
+// drawn as far as the drawing reaches, but a view fitted to the drawing leaves them out.
+TEST(DwgHelperTest, ClosedPolylinesCloseAndConstructionLinesDoNotWidenTheDrawing) {
+  const std::filesystem::path file = corpus() / "dwg" / "example_r14.dwg";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";
+  if (!helperInstalled()) GTEST_SKIP() << "node or the drawing helper is not installed";
+  AcDbDatabase db(false);
+  ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << cadhost::drawingFiles().lastError();
+  int open = 0, closed = 0;
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  for (AcDbObjectId id : ms->entityIds())
+    if (auto* p = cadhost::peek<AcDbPolyline>(id)) ++(p->isClosed() ? closed : open);
+  ms->close();
+  EXPECT_EQ(open, 1);
+  EXPECT_EQ(closed, 11);
+  // The drawing's own extents run from -2.68e6 to 0.86e6 in x; its construction line would
+  // reach to 2e6.
+  const AcDbExtents ext = cadhost::strokeExtents(cadhost::drawingStrokes(db));
+  ASSERT_TRUE(ext.isValid());
+  EXPECT_GT(ext.minPoint().x, -2.7e6);
+  EXPECT_LT(ext.maxPoint().x, 0.87e6);
 }
 
 TEST(DwgHelperTest, BigCorpusDrawingsKeepTheirBlocksAndAttributes) {

@@ -209,7 +209,8 @@ function makeDrawing(w, ctx) {
       case 'LWPOLYLINE':
         common(e, 'LWPOLYLINE', paper);
         g(90, (e.vertices || []).length);
-        g(70, num(e.flag) & 1);
+        // The drawing file marks a closed polyline with 512 (DXF with 1).
+        g(70, num(e.flag) & 512 ? 1 : 0);
         if (num(e.elevation)) g(38, num(e.elevation));
         if (num(e.constantWidth)) g(43, num(e.constantWidth));
         for (const v of e.vertices || []) {

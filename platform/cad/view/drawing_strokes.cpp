@@ -260,7 +260,12 @@ void Builder::entity(const AcDbEntity& e, const Context& ctx) {
       polyline(c, ctx, std::move(pts), true, h->isSolidFill());
     }
   } else if (auto* f = AcDbForeignEntity::cast(&e)) {
-    for (const auto& s : f->strokes()) polyline(c, ctx, s.points, s.closed);
+    // Construction lines reach as far as the drawing; they do not make it larger.
+    const bool endless = f->kind() == "XLINE" || f->kind() == "RAY";
+    for (const auto& s : f->strokes()) {
+      polyline(c, ctx, s.points, s.closed);
+      out_.back().endless = endless;
+    }
     if (!f->pictureBlock().isNull()) {
       Context inner = ctx;
       inner.xform = ctx.xform * f->blockTransform();
@@ -325,7 +330,11 @@ std::vector<Stroke> shownStrokes(AcDbDatabase& db, const std::set<AcDbObjectId>&
 AcDbExtents strokeExtents(const std::vector<Stroke>& strokes) {
   AcDbExtents ext;
   for (const auto& s : strokes)
-    for (const auto& p : s.points) ext.addPoint(p);
+    if (!s.endless)
+      for (const auto& p : s.points) ext.addPoint(p);
+  if (!ext.isValid())
+    for (const auto& s : strokes)
+      for (const auto& p : s.points) ext.addPoint(p);
   return ext;
 }
 

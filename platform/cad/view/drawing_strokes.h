@@ -23,6 +23,7 @@ struct Stroke {
   std::vector<AcGePoint3d> points;  // one point draws a dot
   bool closed = false;
   bool filled = false;
+  bool endless = false;           // a construction line's: drawn, but not measured by strokeExtents
   AcDbObjectId entity;            // the entity of the block that produced it (for highlighting)
 };
 
@@ -36,7 +37,8 @@ void entityStrokes(const AcDbEntity& entity, AcDbObjectId tag, std::vector<Strok
 std::vector<Stroke> shownStrokes(AcDbDatabase& db, const std::set<AcDbObjectId>& hidden,
                                  const std::vector<AcDbObjectId>& dragged, const AcGeMatrix3d& dragMatrix);
 
-// The box around every stroke; invalid when there are none.
+// The box around every stroke but the endless ones (unless there are only those); invalid
+// when there are none.
 AcDbExtents strokeExtents(const std::vector<Stroke>& strokes);
 
 }  // namespace cadhost

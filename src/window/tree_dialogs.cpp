@@ -192,6 +192,9 @@ CommonFoldersDialog::CommonFoldersDialog(QWidget* parent, std::vector<std::strin
   refill(-1);
   fitTitle(this, 560);
   resize(width(), 380);
+  // Ready for a new entry: the list, focused first, would make its first row current and
+  // fill the fields with it.
+  title_->setFocus();
 }
 
 bool CommonFoldersDialog::addTyped() {

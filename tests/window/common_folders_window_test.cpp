@@ -241,6 +241,25 @@ TEST_F(CommonFoldersWindowTest, AnyFolderCanBeBrowsedForOrTypedInTheConfigureDia
   EXPECT_EQ(frame_->list().folder(), (home_ / "mnt/parts/bolts").string());
 }
 
+TEST_F(CommonFoldersWindowTest, AnEntryTypedIntoTheConfigureDialogAndConfirmedWithEnterIsKept) {
+  writeIni("[General]\r\nFrameSize=10,700,10,500\r\n[ShortCut]\r\nAlias0=Doors\r\nPath0=" +
+           (home_ / "Lib/门窗").string() + "\r\n");
+  open();
+  whenShown<CommonFoldersDialog>([&](CommonFoldersDialog* dialog) {
+    // The dialog opens ready for a new entry: typing goes to the title.
+    QTest::keyClicks(QApplication::focusWidget(), "Bolts");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString((home_ / "mnt/parts/bolts").string()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  choose(library::cmd::kConfigureCommonFolders);
+  EXPECT_NE(iniText().find("Alias0=Doors\r\nPath0=" + (home_ / "Lib/门窗").string() + "\r\nAlias1=Bolts\r\nPath1=" +
+                           (home_ / "mnt/parts/bolts").string() + "\r\n"),
+            std::string::npos)
+      << iniText();
+}
+
 TEST_F(CommonFoldersWindowTest, EntriesThatLeadNowhereAreOfferedForRemovalInsteadOfIgnored) {
   // Written by hand or by an older version: a folder, a display path, a display path through
   // a drive under the English label of the computer root, one whose folder is gone, and one

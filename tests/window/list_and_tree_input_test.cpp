@@ -130,9 +130,16 @@ class LibraryWindowInput : public ::testing::Test {
   // its text (empty: the menu is closed).
   QStringList popupDuring(const std::function<void()>& act, const QString& choose = {}) {
     QStringList shown;
-    QTimer::singleShot(200, [&] {
+    // Looks for the menu while it runs its own event loop; gives up after a while.
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
+      if (!menu) {
+        if (++tries > 40) poll.stop();
+        return;
+      }
+      poll.stop();
       QAction* chosen = nullptr;
       for (QAction* a : menu->actions()) {
         shown << a->text() + (a->isEnabled() ? "" : " (disabled)");
@@ -141,6 +148,7 @@ class LibraryWindowInput : public ::testing::Test {
       if (chosen) chosen->trigger();
       menu->close();
     });
+    poll.start(50);
     act();
     QTest::qWait(100);
     return shown;

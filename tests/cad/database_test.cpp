@@ -5,6 +5,7 @@
 #include "cad/aced.h"
 #include "cad/actrans.h"
 #include "cad/acdb.h"
+#include "cad/db/foreign_entity.h"
 #include "drawing_fixture.h"
 
 namespace {
@@ -186,6 +187,45 @@ TEST(Database, InsertingADrawingClonesWhatItUsesAndMapsEveryObject) {
   AcDbObjectId again;
   ASSERT_EQ(dest.insert(again, "assy", &source, false), Acad::eOk);
   EXPECT_EQ(again, block);
+}
+
+// Kinds the host has no class for (here a table drawn by its block) go with the drawing they
+// are inserted from: kind, shape, and a picture block of the destination; moved, both move.
+TEST(Database, ForeignKindsAreInsertedWithTheirShapeAndPictureBlock) {
+  AcDbDatabase source;
+  AcDbObjectId picture = defineDoor(&source, "PICTURE");
+  auto table = std::make_unique<AcDbForeignEntity>("ACAD_TABLE");
+  ASSERT_EQ(table->addStroke({{AcGePoint3d(0, 0, 0), AcGePoint3d(2, 0, 0)}, false}), Acad::eOk);
+  ASSERT_EQ(table->setPictureBlock(picture), Acad::eOk);
+  EXPECT_EQ(table->addStroke({}), Acad::eInvalidInput);
+  appendToModelSpace(&source, std::move(table));
+
+  AcDbDatabase dest;
+  AcDbObjectId block;
+  ASSERT_EQ(dest.insert(block, "SHEET", &source, false), Acad::eOk);
+  AcDbBlockTableRecord* sheet = nullptr;
+  ASSERT_EQ(acdbOpenObject(sheet, block, AcDb::kForRead), Acad::eOk);
+  std::vector<AcDbObjectId> ids = sheet->entityIds();
+  sheet->close();
+  ASSERT_EQ(ids.size(), 1u);
+  AcDbForeignEntity* copy = nullptr;
+  ASSERT_EQ(acdbOpenObject(copy, ids[0], AcDb::kForWrite), Acad::eOk);
+  EXPECT_STREQ(copy->dxfName(), "ACAD_TABLE");
+  ASSERT_EQ(copy->strokes().size(), 1u);
+  EXPECT_EQ(copy->pictureBlock().database(), &dest);
+  AcDbBlockTableRecord* pic = nullptr;
+  ASSERT_EQ(acdbOpenObject(pic, copy->pictureBlock(), AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(pic->name(), "PICTURE");
+  pic->close();
+
+  ASSERT_EQ(copy->transformBy(AcGeMatrix3d::translation(AcGeVector3d(100, 0, 0))), Acad::eOk);
+  EXPECT_NEAR(copy->strokes()[0].points[1].x, 102, kEps);
+  AcDbExtents ext;
+  ASSERT_EQ(copy->getGeomExtents(ext), Acad::eOk);
+  // The door's line spans x 0..10; moved with the table.
+  EXPECT_NEAR(ext.minPoint().x, 100, kEps);
+  EXPECT_NEAR(ext.maxPoint().x, 110, kEps);
+  copy->close();
 }
 
 TEST(Database, CloneWithinADrawingCopiesOwnedAttributes) {

@@ -28,6 +28,8 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import v8 from 'node:v8';
+import vm from 'node:vm';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const wasmFile = path.join(here, 'node_modules', '@mlightcad', 'libredwg-web', 'wasm', 'libredwg-web.wasm');
@@ -670,14 +672,14 @@ function reachOf(db) {
 }
 
 // Reads one drawing: { status: 0 | 1 | 2, bytes } (the DXF text, or the reason).
-async function readDrawing(file, mode = 'dxf') {
+async function readDrawing(file, mode = 'dxf', prepared = null) {
   let bytes;
   try {
     bytes = readFileSync(file);
   } catch (err) {
     return { status: 2, bytes: Buffer.from(`cannot read ${file}: ${err.message}`) };
   }
-  const { lib, library } = await freshLibrary();
+  const { lib, library } = prepared ?? (await freshLibrary());
   errorCode = 0;
   let dwg;
   try {
@@ -735,19 +737,38 @@ async function once(file, mode) {
   return 0;
 }
 
+// Between files, while it waits for the next request, the warm helper collects the last
+// file's garbage and makes the next file's fresh decoder, so that neither delays an answer.
+function collector() {
+  try {
+    v8.setFlagsFromString('--expose_gc');
+    return vm.runInNewContext('gc');
+  } catch {
+    return () => {};
+  }
+}
+
 async function serve() {
+  const gc = collector();
+  const prepare = () => freshLibrary().catch(() => null);
+  let next = prepare();
   const input = readline.createInterface({ input: process.stdin, crlfDelay: Infinity });
   for await (const line of input) {
     if (!line.trim()) continue;
     let r;
     try {
       const file = JSON.parse(line);
-      r = await readDrawing(String(file));
+      r = await readDrawing(String(file), 'dxf', await next);
     } catch (err) {
       r = { status: 1, bytes: Buffer.from(`helper failed: ${err?.message ?? err}`) };
     }
+    next = null;
     process.stdout.write(`${r.status} ${r.bytes.length}\n`);
     await new Promise((resolve) => process.stdout.write(r.bytes, resolve));
+    r = null;
+    await new Promise((resolve) => setImmediate(resolve));
+    gc();
+    next = prepare();
   }
   return 0;
 }

@@ -14,6 +14,23 @@ constexpr std::size_t kStampBytes = 6;
 // The stamp and the image address at offset 13.
 constexpr std::size_t kHeadBytes = 17;
 constexpr std::uint32_t kPlaceableHeaderBytes = 22;
+// Drawings keep pictures of a few hundred pixels a side.
+constexpr std::uint32_t kMaxPngSide = 4096;
+
+// A PNG's signature and its first chunk, the header, with sides of at most `maxSide`: checked
+// before decoding, so a hostile picture cannot ask for gigabytes.
+bool pngSidesWithin(std::string_view png, std::uint32_t maxSide) {
+  constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+  if (png.size() < 24 || png.substr(0, 8) != kSignature || png.substr(12, 4) != "IHDR") return false;
+  const auto be32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(png[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 3]));
+  };
+  const std::uint32_t width = be32(16), height = be32(20);
+  return width > 0 && height > 0 && width <= maxSide && height <= maxSide;
+}
 
 bool endsWithDwg(std::string_view path) {
   if (path.size() < 4) return false;
@@ -119,7 +136,7 @@ std::int16_t DrawingFileReader::readVersion() {
 
 const std::vector<PreviewEntry>& DrawingFileReader::directory() {
   if (!directory_) {
-    directory_ = !inPreviewRange() ? std::vector<PreviewEntry>()
+    directory_ = !source_ || !dwg::hasPictureDirectory(version_) ? std::vector<PreviewEntry>()
                  : imageAddress_   ? readPreviewDirectoryAt(*source_, *imageAddress_)
                                    : readPreviewDirectory(*source_);
   }
@@ -165,6 +182,16 @@ std::string DrawingFileReader::previewBitmapBytes() {
 
 QImage DrawingFileReader::previewBitmap(std::string* metafileBits) {
   for (const PreviewEntry& entry : directory()) {
+    if (entry.code == PreviewEntry::kPng) {
+      // R2013 and later: a PNG file. Its size is bounded by the file and by the decoder's
+      // own limit on the pixels it allocates.
+      if (!entryInside(entry, source_->size())) continue;
+      const std::string png = source_->readString(entry.start, entry.size);
+      if (!pngSidesWithin(png, kMaxPngSide)) continue;
+      QImage image;
+      if (image.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG")) return image;
+      continue;
+    }
     if (entry.code == PreviewEntry::kBitmap) {
       // The entry's size is bounded by the file; a cut entry decodes only if its rows fit.
       try {
@@ -185,6 +212,8 @@ QImage DrawingFileReader::previewBitmap(std::string* metafileBits) {
 }
 
 std::string DrawingFileReader::readHeaderData() {
+  // Later releases' header data is left alone: its place is not known to be the same record.
+  if (!inPreviewRange()) return {};
   for (const PreviewEntry& entry : directory()) {
     if (entry.code == PreviewEntry::kHeaderData)
       return source_->readString(entry.start, std::min<std::size_t>(entry.size, kMaxHeaderDataBytes));

@@ -75,11 +75,13 @@ class DrawingFileReader {
   // unknown or too new drawing shows 61218 with "R2004"; a read error shows the file-error
   // message; both answer false. Releases before 1014 answer false without a message.
   bool hasPreview();
-  // The preview entries in file order (versions 1013 to 1018; empty otherwise).
+  // The preview entries in file order (versions 1013 to 1018 and the later releases that keep
+  // the directory; empty otherwise).
   std::vector<PreviewEntry> previewDirectory();
 
-  // The bitmap entry decoded into an image (null when there is none or it cannot be
-  // decoded), walking the directory in order: a metafile entry met before the bitmap entry
+  // The drawing's own picture decoded into an image (null when there is none or it cannot be
+  // decoded): the bitmap entry, or the PNG entry of R2013 and later, walking the directory in
+  // order: a metafile entry met before the bitmap entry
   // hands its bits (the entry less its 22-byte placeable header) to `metafileBits` when
   // given; the walk stops at the bitmap entry.
   QImage previewBitmap(std::string* metafileBits = nullptr);

@@ -75,8 +75,17 @@ std::string_view releaseName(std::int16_t version) {
     case 1014: return "R14";
     case 1015: return "R2000";
     case 1018: return "R2004";
+    case 1021: return "R2007";
+    case 1024: return "R2010";
+    case 1027: return "R2013";
+    case 1032: return "R2018";
     default: return "Unknown";
   }
+}
+
+bool hasPictureDirectory(std::int16_t version) {
+  if (version >= kFirstDirectoryVersion && version <= kNewestPreviewVersion) return true;
+  return version == 1021 || version == 1024 || version == 1027 || version == 1032;
 }
 
 }  // namespace dwg

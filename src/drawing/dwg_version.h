@@ -11,6 +11,10 @@ namespace dwg {
 inline constexpr std::int16_t kFirstDirectoryVersion = 1013;
 inline constexpr std::int16_t kFirstPreviewVersion = 1014;
 inline constexpr std::int16_t kNewestPreviewVersion = 1018;
+// Later releases keep the same directory at offset 13 with their picture in it (a PNG from
+// R2013 on); their pictures are read for thumbnails, while what the user is told about
+// "Has preview" keeps to the versions above.
+bool hasPictureDirectory(std::int16_t version);
 // The release name shown in "too new" messages.
 inline constexpr std::string_view kNewestRelease = "R2004";
 // Files shorter than this are not drawings, whatever their first bytes.
@@ -22,7 +26,7 @@ inline constexpr std::uint64_t kMinDrawingBytes = 16;
 // number holds. Fewer than six bytes are read as they are.
 std::int16_t versionFromStamp(std::string_view stamp);
 
-// "R2000" for 1015, "Unknown" for a number the release table does not list.
+// "R2000" for 1015, "R2018" for 1032, "Unknown" for a number the release table does not list.
 std::string_view releaseName(std::int16_t version);
 
 }  // namespace dwg

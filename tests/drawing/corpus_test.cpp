@@ -32,7 +32,12 @@ const CorpusCase kCases[] = {
     {"example_2000.dwg", 1015, "R2000", {184, 126}, true, "rurban"},
     {"2000__Text.dwg", 1015, "R2000", {256, 107}, true, "THEAI"},
     {"2004__HatchG.dwg", 1018, "R2004", {184, 113}, true, ""},  // 1018: not scanned
-    {"2007__Line.dwg", 1021, "Unknown", {}, false, ""},
+    // Later releases: their own pictures (a PNG from R2013 on) serve thumbnails, while "has
+    // preview" keeps to R2004 and announces them as too new; their header data is not read.
+    {"2007__Line.dwg", 1021, "R2007", {256, 102}, false, ""},
+    {"../dwg-newer/2010__Line.dwg", 1024, "R2010", {256, 102}, false, ""},
+    {"../dwg-newer/2013__Line.dwg", 1027, "R2013", {256, 102}, false, ""},
+    {"../dwg-newer/2018__Line.dwg", 1032, "R2018", {}, false, ""},
 };
 
 class CorpusTest : public ::testing::Test {
@@ -55,7 +60,7 @@ TEST_F(CorpusTest, EveryDrawingGivesItsVersionPreviewAndSummary) {
     } else {
       EXPECT_EQ(image.size(), c.preview);
     }
-    EXPECT_EQ(reader.hasPreview(), !c.preview.isEmpty());
+    EXPECT_EQ(reader.hasPreview(), !c.preview.isEmpty() && c.version <= 1018);
     // Only the drawing newer than the table knows is announced.
     EXPECT_EQ(prompter.records().size(), c.version > 1018 ? 1u : 0u);
     const std::string header = reader.readHeaderData();
@@ -93,8 +98,11 @@ TEST_F(CorpusTest, R2000SummaryIsFoundThroughLocatorRecord5) {
 
 TEST_F(CorpusTest, FolderListingMatchesTheProbe) {
   std::vector<dwg::DrawingItem> items;
-  ASSERT_EQ(dwg::listFolder(kCorpus, items), std::size(kCases));
+  const auto inFolder = std::count_if(std::begin(kCases), std::end(kCases),
+                                      [](const CorpusCase& c) { return !std::string_view(c.file).starts_with(".."); });
+  ASSERT_EQ(dwg::listFolder(kCorpus, items), static_cast<std::size_t>(inFolder));
   for (const CorpusCase& c : kCases) {
+    if (std::string_view(c.file).starts_with("..")) continue;
     const auto it = std::find_if(items.begin(), items.end(), [&](const dwg::DrawingItem& i) { return i.fileName == c.file; });
     ASSERT_NE(it, items.end()) << c.file;
     EXPECT_EQ(it->version, c.version) << c.file;

@@ -61,7 +61,12 @@ async function freshLibrary() {
     },
   });
   // Not LibreDwg.create: that keeps one instance for the whole process.
-  return { lib: new LibreDwg(wasmInstance), library: libraryModule };
+  const lib = new LibreDwg(wasmInstance);
+  // What the host does not read is not converted: extended data and dictionaries' contents.
+  lib.dwg_object_entity_get_xdata = () => [];
+  lib.dwg_object_xrecord_get_xdata = () => [];
+  lib.dwg_object_dictionary_get_texts = () => [];
+  return { lib, library: libraryModule };
 }
 
 // ---- output -------------------------------------------------------------------------------
@@ -737,8 +742,9 @@ async function once(file, mode) {
   return 0;
 }
 
-// Between files, while it waits for the next request, the warm helper collects the last
-// file's garbage and makes the next file's fresh decoder, so that neither delays an answer.
+// When no request waits after an answer, the warm helper collects the last file's garbage and
+// makes the next file's fresh decoder, so that neither delays the next answer; requests that
+// come one after another skip that (each still gets a fresh decoder of its own).
 function collector() {
   try {
     v8.setFlagsFromString('--expose_gc');
@@ -750,26 +756,29 @@ function collector() {
 
 async function serve() {
   const gc = collector();
-  const prepare = () => freshLibrary().catch(() => null);
-  let next = prepare();
+  let next = null;
+  let idle = null;
   const input = readline.createInterface({ input: process.stdin, crlfDelay: Infinity });
   for await (const line of input) {
+    clearTimeout(idle);
     if (!line.trim()) continue;
     let r;
     try {
       const file = JSON.parse(line);
-      r = await readDrawing(String(file), 'dxf', await next);
+      const prepared = next ? await next : null;
+      next = null;
+      r = await readDrawing(String(file), 'dxf', prepared);
     } catch (err) {
       r = { status: 1, bytes: Buffer.from(`helper failed: ${err?.message ?? err}`) };
     }
-    next = null;
     process.stdout.write(`${r.status} ${r.bytes.length}\n`);
     await new Promise((resolve) => process.stdout.write(r.bytes, resolve));
-    r = null;
-    await new Promise((resolve) => setImmediate(resolve));
-    gc();
-    next = prepare();
+    idle = setTimeout(() => {
+      gc();
+      next = freshLibrary().catch(() => null);
+    }, 20);
   }
+  clearTimeout(idle);
   return 0;
 }
 

@@ -216,12 +216,14 @@ void EntityReducer::reduceSolidHatch(const AcDbHatch& hatch, QRgb colour) {
 }
 
 void EntityReducer::explodeAndReduce(const AcDbEntity& entity, int depth) {
+  if (depth >= kMaxDepth || pieces_ >= kMaxPieces) return;
   std::vector<std::unique_ptr<AcDbEntity>> pieces;
   if (auto* foreign = AcDbForeignEntity::cast(&entity)) {
     explodeForeign(*foreign, pieces);
   } else if (entity.explode(pieces) != Acad::eOk) {
     return;
   }
+  pieces_ += pieces.size();
   const auto* reference = AcDbBlockReference::cast(&entity);
   for (auto& piece : pieces) {
     if (!piece) continue;

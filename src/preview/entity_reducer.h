@@ -24,8 +24,10 @@ inline constexpr int kUnresolvedColourIndex = 7;
 
 class EntityReducer {
  public:
-  // Nested explosions deeper than this, and primitives beyond this many, are not added.
+  // Nested explosions deeper than this, pieces beyond this many in all, and primitives
+  // beyond this many are not added: a drawing's blocks cannot make a preview endless.
   static constexpr int kMaxDepth = 16;
+  static constexpr std::size_t kMaxPieces = 200'000;
   static constexpr std::size_t kMaxPrimitives = 1'000'000;
 
   // Appends to `out`; a colour equal to `background` is drawn white instead.
@@ -48,6 +50,7 @@ class EntityReducer {
   DisplayList& out_;
   QRgb background_;
   std::map<AcDbObjectId, int> layerColours_;
+  std::size_t pieces_ = 0;
 };
 
 // Whether a hatch pattern name is the solid fill ("SOLID" in any case).

@@ -75,8 +75,8 @@ class CMainFrame : public QMainWindow {
   // Brings the enabled and checked states of every command up to date.
   void updateCommandStates();
 
-  // The context menu of the list's drawings, each command enabled as the list's focus
-  // would have it; a choice runs the command.
+  // The context menu of the list's drawings, each command enabled as for the list; a
+  // choice runs the command as the list's.
   std::unique_ptr<QMenu> makeDrawingMenu();
 
   // The tree pane's share of the frame width.
@@ -107,6 +107,9 @@ class CMainFrame : public QMainWindow {
   bool runListCommand(int id);
   QPoint popupPointFor(int id) const;
   void popupDrawingMenu(const QPoint& globalPos);
+  // The list's commands follow its focus, or the drawing menu it opened.
+  bool listFocused() const;
+  void runListMenuCommand(int id);
 
   std::unique_ptr<CZIRUdaDoc> doc_;
   std::unique_ptr<library::TreeEnvironment> env_;
@@ -131,4 +134,5 @@ class CMainFrame : public QMainWindow {
   Qt::WindowStates shownState_ = Qt::WindowNoState;
   bool closing_ = false;
   bool destroying_ = false;
+  bool fromListMenu_ = false;  // while the drawing menu's states are made or its choice runs
 };

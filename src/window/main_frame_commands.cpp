@@ -178,7 +178,7 @@ void CMainFrame::updateCommandStates() {
     ctx.hasParent = target->parent != nullptr;
   }
   // An open edit box of a row still counts as the list: its row stays the one commands act on.
-  ctx.listHasFocus = list_->focusInside();
+  ctx.listHasFocus = listFocused();
   ctx.listRows = list_->model().rowCount();
   ctx.listSelected = static_cast<int>(list_->selectedRows().size());
   ctx.hostAttached = list_->hostRequests() != nullptr;
@@ -208,7 +208,7 @@ void CMainFrame::showListFolder(const std::string& path) {
 }
 
 bool CMainFrame::runListCommand(int id) {
-  if (!list_->focusInside()) {
+  if (!listFocused()) {
     if (id == library::cmd::kSelectAll || id == library::cmd::kInvertSelection) list_->setFocus();
     else return false;
   }
@@ -247,8 +247,19 @@ QPoint CMainFrame::popupPointFor(int id) const {
   return tree_->mapToGlobal(QPoint(0, 0));
 }
 
+bool CMainFrame::listFocused() const { return fromListMenu_ || list_->focusInside(); }
+
+void CMainFrame::runListMenuCommand(int id) {
+  // The menu belongs to the list whether or not the window got the keyboard focus back.
+  fromListMenu_ = true;
+  runCommand(id);
+  fromListMenu_ = false;
+}
+
 std::unique_ptr<QMenu> CMainFrame::makeDrawingMenu() {
+  fromListMenu_ = true;
   updateCommandStates();
+  fromListMenu_ = false;
   auto menu = std::make_unique<QMenu>(this);
   for (const auto& e : library::drawingContextMenu()) {
     if (e.type == library::MenuEntry::Type::Separator) {
@@ -260,16 +271,19 @@ std::unique_ptr<QMenu> CMainFrame::makeDrawingMenu() {
     a->setData(id);
     a->setStatusTip(action(id) ? action(id)->statusTip() : QString());
     a->setEnabled(action(id) && action(id)->isEnabled());
-    // Posted: the menu is gone and the list's focus back before the command runs.
-    connect(a, &QAction::triggered, this, [this, id] { postCommand(id); });
+    // Posted: the menu is gone before the command runs.
+    connect(a, &QAction::triggered, this, [this, id] { QTimer::singleShot(0, this, [this, id] { runListMenuCommand(id); }); });
   }
   return menu;
 }
 
 void CMainFrame::popupDrawingMenu(const QPoint& globalPos) {
-  // The right click gave the list the focus: the menu's states are those of the list.
+  // A right click may reach a window that is not active: it becomes active, and the list
+  // has the focus.
+  activateWindow();
   list_->setFocus();
   makeDrawingMenu()->exec(globalPos);
+  updateCommandStates();
 }
 
 void CMainFrame::runCommand(int id) {
@@ -293,7 +307,7 @@ void CMainFrame::runCommand(int id) {
     case kNewShortcut: tree_->newShortcut(); break;
     case kRedirect: tree_->redirect(); break;
     case kRename:
-      if (!list_->focusInside()) tree_->renameSelected();
+      if (!listFocused()) tree_->renameSelected();
       break;
     case kDelete:
       if (tree_->hasFocus() || !QApplication::focusWidget() || QApplication::focusWidget() == this) {

@@ -311,7 +311,12 @@ TEST_F(LibraryWindowInput, RightClickOnARowShowsTheDrawingMenuAndRunsItsChoice) 
   home_.write("Lib/门窗/gate.dwg", drawingNamed("gate"));
   writeIni("[General]\r\nListStyle=0x00000001\r\nLastPath=我的图库\\门窗\r\nLastItems=door|\r\n");
   open();
-  clickTreeSelection();
+  // Another window of the process is active: the right click still gets the list's menu.
+  QWidget other;
+  other.setGeometry(1100, 40, 200, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
   const QStringList shown = popupDuring([&] { clickRow("gate", Qt::RightButton); }, "插入(&I)...");
   EXPECT_EQ(shown, (QStringList{"插入(&I)...", "新建图块(&N)... (disabled)", "新建并替换(&P)... (disabled)",
                                 "在ACAD中打开(&O)... (disabled)", "剪切(&T) (disabled)", "复制(&C) (disabled)",

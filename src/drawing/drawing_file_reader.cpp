@@ -5,6 +5,7 @@
 
 #include "drawing/dib_decoder.h"
 #include "drawing/dwg_version.h"
+#include "drawing/dxf_version.h"
 
 namespace dwg {
 
@@ -112,6 +113,7 @@ std::int64_t DrawingFileReader::modifiedTime() const { return file_ ? file_->mod
 
 void DrawingFileReader::forget() {
   version_ = 0;
+  dxf_ = false;
   imageAddress_.reset();
   directory_.reset();
 }
@@ -131,12 +133,23 @@ std::int16_t DrawingFileReader::readVersion() {
                                                static_cast<unsigned char>(head[15]) << 16 |
                                                static_cast<std::uint32_t>(static_cast<unsigned char>(head[16])) << 24);
   }
-  return dwg::versionFromStamp(std::string_view(head, std::min(got, kStampBytes)));
+  if (const std::int16_t version = dwg::versionFromStamp(std::string_view(head, std::min(got, kStampBytes))); version != 0)
+    return version;
+  // A DXF file (text starting with a group code or a comment, or the binary sentinel): its
+  // version is in its header.
+  const char first = head[0];
+  if (first != ' ' && first != 'A' && (first < '0' || first > '9')) return 0;
+  const std::string start =
+      source_->readString(0, static_cast<std::size_t>(std::min<std::uint64_t>(source_->size(), dwg::kMaxDxfHeadBytes)));
+  if (!dwg::looksLikeDxf(start)) return 0;
+  dxf_ = true;
+  imageAddress_.reset();
+  return dwg::dxfVersion(start);
 }
 
 const std::vector<PreviewEntry>& DrawingFileReader::directory() {
   if (!directory_) {
-    directory_ = !source_ || !dwg::hasPictureDirectory(version_) ? std::vector<PreviewEntry>()
+    directory_ = !source_ || dxf_ || !dwg::hasPictureDirectory(version_) ? std::vector<PreviewEntry>()
                  : imageAddress_   ? readPreviewDirectoryAt(*source_, *imageAddress_)
                                    : readPreviewDirectory(*source_);
   }
@@ -146,12 +159,13 @@ const std::vector<PreviewEntry>& DrawingFileReader::directory() {
 std::string_view DrawingFileReader::releaseName() const { return dwg::releaseName(version_); }
 
 bool DrawingFileReader::inPreviewRange() const {
-  return source_ != nullptr && version_ >= dwg::kFirstDirectoryVersion && version_ <= dwg::kNewestPreviewVersion;
+  return source_ != nullptr && !dxf_ && version_ >= dwg::kFirstDirectoryVersion && version_ <= dwg::kNewestPreviewVersion;
 }
 
 std::vector<PreviewEntry> DrawingFileReader::previewDirectory() { return directory(); }
 
 PreviewStatus DrawingFileReader::previewStatus() {
+  if (dxf_ && version_ != 0) return PreviewStatus::Absent;  // a DXF holds no picture of its own
   if (version_ == 0 || version_ > dwg::kNewestPreviewVersion) return PreviewStatus::Unknown;
   if (version_ < dwg::kFirstPreviewVersion) return PreviewStatus::Absent;
   bool metafile = false;

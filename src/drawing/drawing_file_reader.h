@@ -68,6 +68,9 @@ class DrawingFileReader {
   // 0 when nothing is open or the data is not a drawing.
   std::int16_t versionNumber() const { return version_; }
   std::string_view releaseName() const;
+  // True for a DXF file; its version comes from its header's $ACADVER (0 when it names none,
+  // which also makes it no drawing). A DXF has no preview directory, picture or block record.
+  bool isDxf() const { return dxf_; }
 
   // Has preview, silently.
   PreviewStatus previewStatus();
@@ -112,6 +115,7 @@ class DrawingFileReader {
   ByteSource* source_ = nullptr;
   std::string path_;
   std::int16_t version_ = 0;
+  bool dxf_ = false;
   int openError_ = 0;
   // Read with the stamp, so a folder scan reads the head of each file once.
   std::optional<std::uint32_t> imageAddress_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cad/acdb.h"
+#include "cad/db/foreign_entity.h"
 #include "cad/drawing_fixture.h"
 #include "drawing/aci_palette.h"
 #include "preview/entity_reducer.h"
@@ -317,6 +318,24 @@ TEST(EntityRenderer, DimensionIsDrawnFromItsBlock) {
   EXPECT_FALSE(pic.list.lines.empty());
   ASSERT_FALSE(pic.list.texts.empty());
   EXPECT_EQ(pic.list.texts[0].text.find("50"), 0u);
+}
+
+TEST(EntityRenderer, KeptShapesOfLeadersAndMultilinesAreExplodedAndOtherKindsAreNot) {
+  struct Case {
+    const char* kind;
+    std::size_t lines;
+  } cases[] = {{"LEADER", 2}, {"MLINE", 2}, {"DIMENSION", 2}, {"SPLINE", 0}, {"3DSOLID", 0}};
+  for (const Case& c : cases) {
+    AcDbForeignEntity shape(c.kind);
+    shape.setColorIndex(1);
+    ASSERT_EQ(shape.addStroke({{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false}), Acad::eOk);
+    const Picture pic = render(shape);
+    ASSERT_EQ(pic.list.lines.size(), c.lines) << c.kind;
+    if (c.lines) {
+      EXPECT_EQ(pic.list.lines[0].colour, aci(1)) << c.kind;
+      EXPECT_EQ(pixel(pic.image, pic.fit.map(5, 0)), aci(1)) << c.kind;
+    }
+  }
 }
 
 TEST(EntityRenderer, TextIsDrawnWithItsControlCodesConverted) {

@@ -274,12 +274,17 @@ std::uint32_t CDirTreeView::capabilities(const TreeNode* node, bool contents) co
   return tree_.capabilities(node ? node : selectedNode(), contents);
 }
 
-std::string CDirTreeView::refusalText(const TreeNode* node, std::uint32_t wanted, bool contents) const {
+library::Refusal CDirTreeView::refusal(const TreeNode* node, std::uint32_t wanted, bool contents) const {
   if (!node) node = selectedNode();
-  if (!node) return {};
+  if (!node) return library::Refusal::NotHere;
   const int kind = tree_.kind(*node);
   const bool driveRoot = kind == library::kKindFolder && env_.isMountPoint(node->folder);
-  return library::refusalText(library::refusalOf(wanted, kind, contents, tree_.editShellFolder(), driveRoot), node->text);
+  return library::refusalOf(wanted, kind, contents, tree_.editShellFolder(), driveRoot);
+}
+
+std::string CDirTreeView::refusalText(const TreeNode* node, std::uint32_t wanted, bool contents) const {
+  if (!node) node = selectedNode();
+  return node ? library::refusalText(refusal(node, wanted, contents), node->text) : std::string();
 }
 
 int CDirTreeView::historyLimit() const {

@@ -16,6 +16,7 @@
 
 #include "library/folder_history.h"
 #include "library/library_tree.h"
+#include "library/tree_capabilities.h"
 #include "window/worker_control.h"
 
 namespace dwg {
@@ -53,8 +54,9 @@ class CDirTreeView : public QTreeWidget {
   std::string currentDisplayPath() const;
   std::string currentFileSystemPath() const;
   std::uint32_t capabilities(const library::TreeNode* node, bool contents) const;
-  // What the status bar says when `node` (the selection when null) lacks every bit of
-  // `wanted`; empty when it has one.
+  // Why `node` (the selection when null) lacks every bit of `wanted` (None when it has one),
+  // and what the status bar says about it (empty when it has one).
+  library::Refusal refusal(const library::TreeNode* node, std::uint32_t wanted, bool contents) const;
   std::string refusalText(const library::TreeNode* node, std::uint32_t wanted, bool contents) const;
 
   const library::FolderHistory& history() const { return history_; }

@@ -270,7 +270,9 @@ bool CItemsListView::focusInside() const {
 
 bool CItemsListView::folderEditable() {
   if (folderCaps_ & kEditCapabilities) return true;
-  emit statusText(qs(refusal_.empty() ? library::refusalText(library::Refusal::NotHere, folder_) : refusal_));
+  // Made now, in the language in use.
+  const library::Refusal why = refusal_ == library::Refusal::None ? library::Refusal::NotHere : refusal_;
+  emit statusText(qs(library::refusalText(why, folderName_.empty() ? folder_ : folderName_)));
   return false;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "library/tree_capabilities.h"
 #include "window/sort_list_view.h"
 #include "window/worker_control.h"
 
@@ -45,11 +46,13 @@ class CItemsListView : public CSortListView {
   // General/FileFilter: 0 every file, 1 drawings only. Takes effect at the next fill.
   void setFileFilter(int filter) { filter_ = filter == 0 ? 0 : 1; }
   // The capabilities of the folder selected in the tree, asked about its drawings (rename
-  // and clearing summaries need kEditCapabilities), and what the status bar says when they
-  // refuse (empty: a plain refusal text of the folder).
-  void setFolderCapabilities(std::uint32_t caps, std::string refusal = {}) {
+  // and clearing summaries need kEditCapabilities), why they refuse, and the folder's name
+  // for the status bar (empty: its path).
+  void setFolderCapabilities(std::uint32_t caps, library::Refusal refusal = library::Refusal::NotHere,
+                             std::string name = {}) {
     folderCaps_ = caps;
-    refusal_ = std::move(refusal);
+    refusal_ = refusal;
+    folderName_ = std::move(name);
   }
   // The keyboard focus is in the list: on one of its views or an edit box of a row.
   bool focusInside() const;
@@ -131,7 +134,8 @@ class CItemsListView : public CSortListView {
   bool reselectPending_ = false;
   int filter_ = 1;
   std::uint32_t folderCaps_ = 0;
-  std::string refusal_;
+  library::Refusal refusal_ = library::Refusal::NotHere;
+  std::string folderName_;
   std::uint32_t style_ = 1;
   // The store of folder_; never null.
   std::unique_ptr<library::ItemStore> store_;

@@ -203,7 +203,8 @@ void CMainFrame::showListFolder(const std::string& path) {
   list_->setFileFilter(fileFilter_);
   // The list edits the folder's drawings: its capabilities are asked about the contents.
   library::TreeNode* node = tree_->selectedNode();
-  list_->setFolderCapabilities(tree_->capabilities(node, true), tree_->refusalText(node, CItemsListView::kEditCapabilities, true));
+  list_->setFolderCapabilities(tree_->capabilities(node, true), tree_->refusal(node, CItemsListView::kEditCapabilities, true),
+                               node ? node->text : std::string());
   list_->showFolder(path);
 }
 

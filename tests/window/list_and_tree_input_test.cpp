@@ -281,10 +281,10 @@ TEST_F(LibraryWindowInput, RefusedRenameOrDeleteSaysWhyInTheStatusBar) {
     EXPECT_FALSE(editBox());
     EXPECT_TRUE(prompter_.records().empty());
   }
-  // In English the status bar speaks English.
-  frame_->runCommand(kEnglish);
+  // After a switch to English the status bar speaks English, in the folder already shown.
   frame_->runCommand(kFilterDrawings);
-  ASSERT_TRUE(frame_->selectFolder("My Library\\parts.zip\\Doors"));
+  ASSERT_TRUE(frame_->selectFolder("我的图库\\parts.zip\\Doors"));
+  frame_->runCommand(kEnglish);
   view()->setFocus();
   QTest::keyClick(view(), Qt::Key_F2);
   EXPECT_EQ(status(), "'Doors' cannot be changed: the contents of a ZIP package can only be browsed and inserted here.");

@@ -290,13 +290,27 @@ TEST(EntityRenderer, BlockReferenceShowsItsEntitiesAndAttributesOnItsLayer) {
   AcDbDatabase db;
   AcDbObjectId door = cadtest::defineDoor(&db);
   AcDbObjectId refId = cadtest::insertReference(&db, door, AcGePoint3d(100, 0, 0), 2, 0, "7");
+  AcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(db.getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+  auto walls = std::make_unique<AcDbLayerTableRecord>();
+  walls->setName("WALLS");
+  walls->setColor(AcCmColor(3));
+  AcDbObjectId wallsId;
+  ASSERT_EQ(layers->add(wallsId, walls.get()), Acad::eOk);
+  walls.release()->close();
+  layers->close();
   AcDbEntity* ref = nullptr;
-  ASSERT_EQ(acdbOpenAcDbEntity(ref, refId, AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(acdbOpenAcDbEntity(ref, refId, AcDb::kForWrite), Acad::eOk);
+  ASSERT_EQ(ref->setLayer(wallsId), Acad::eOk);
+  ref->downgradeOpen();
   const Picture pic = render(*ref);
   ref->close();
   ASSERT_EQ(pic.list.lines.size(), 1u);
   EXPECT_TRUE(pic.list.lines[0].end.isEqualTo(AcGePoint3d(120, 0, 0)));
   EXPECT_EQ(pic.list.circles.size(), 1u);
+  // The block's by-layer entities take the reference's layer.
+  EXPECT_EQ(pic.list.lines[0].colour, aci(3));
+  EXPECT_EQ(pic.list.circles[0].colour, aci(3));
   // The attribute's value, not the definition's default beside it.
   ASSERT_EQ(pic.list.texts.size(), 1u);
   EXPECT_EQ(pic.list.texts[0].text, "7");

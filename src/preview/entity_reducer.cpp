@@ -122,12 +122,15 @@ void EntityReducer::reduce(const AcDbEntity& entity, int depth) {
   } else if (auto* ellipse = AcDbEllipse::cast(&entity)) {
     out_.ellipses.push_back({ellipse->center(), ellipse->majorAxis(), ellipse->minorAxis(), ellipse->startParam(),
                              ellipse->endParam(), colourOf(entity)});
-  } else if (auto* hatch = AcDbHatch::cast(&entity); hatch && isSolidPattern(hatch->patternName())) {
-    reduceSolidHatch(*hatch, colourOf(entity));
+  } else if (auto* hatch = AcDbHatch::cast(&entity)) {
+    // A patterned hatch is drawn as the pattern lines its explode gives.
+    if (isSolidPattern(hatch->patternName())) reduceSolidHatch(*hatch, colourOf(entity));
+    else explodeAndReduce(entity, depth);
   } else if (auto* polyline = AcDbPolyline::cast(&entity)) {
+    // Old-style 2D and 3D polylines arrive as lightweight ones: the host converts them when
+    // it reads a drawing.
     reducePolyline(*polyline, colourOf(entity));
-  } else if (hatch || AcDbMText::cast(&entity) || AcDbBlockReference::cast(&entity) ||
-             AcDbDimension::cast(&entity)) {
+  } else if (AcDbMText::cast(&entity) || AcDbBlockReference::cast(&entity) || AcDbDimension::cast(&entity)) {
     explodeAndReduce(entity, depth);
   } else if (auto* foreign = AcDbForeignEntity::cast(&entity); foreign && isExplodedForeignKind(foreign->kind())) {
     explodeAndReduce(entity, depth);

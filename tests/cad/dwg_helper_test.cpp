@@ -195,6 +195,30 @@ TEST(DwgHelperTest, ClosedPolylinesCloseAndConstructionLinesDoNotWidenTheDrawing
   EXPECT_LT(ext.maxPoint().x, 0.87e6);
 }
 
+// DXF text (as the helper prints it, or a drawing written from one) keeps the marked kinds too;
+// an unmarked kind the host has not is still left out, as any DXF reader does.
+TEST(DwgHelperTest, DxfTextKeepsTheMarkedKindsTheHostHasNot) {
+  dvtest::TempDir dir;
+  const std::string dxf =
+      "  0\nSECTION\n  2\nENTITIES\n"
+      "  0\nSPLINE\n  8\nPARTS\n 62\n3\n1001\nCADHOST_SHAPE\n 90\n3\n 70\n0\n"
+      " 10\n0\n 20\n0\n 30\n0\n 10\n1\n 20\n1\n 30\n0\n 10\n2\n 20\n0\n 30\n0\n"
+      "  0\nSPLINE\n  8\n0\n"
+      "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n"
+      "  0\nENDSEC\n  0\nEOF\n";
+  const auto file = dir.write("part.dxf", dxf);
+  AcDbDatabase db(false);
+  ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << cadhost::drawingFiles().lastError();
+  EXPECT_EQ(modelSpaceKinds(db), (std::map<std::string, int>{{"LINE", 1}, {"SPLINE", 1}}));
+  for (AcDbObjectId id : db.allIds())
+    if (auto* f = cadhost::peek<AcDbForeignEntity>(id)) {
+      ASSERT_EQ(f->strokes().size(), 1u);
+      EXPECT_EQ(f->strokes()[0].points.size(), 3u);
+      EXPECT_EQ(f->layer(), "PARTS");
+      EXPECT_EQ(f->colorIndex(), 3);
+    }
+}
+
 TEST(DwgHelperTest, BigCorpusDrawingsKeepTheirBlocksAndAttributes) {
   const std::filesystem::path file = corpus() / "dwg" / "example_r14.dwg";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";

@@ -7,25 +7,23 @@
 #include "os/file_read.h"
 
 namespace cadhost {
-namespace {
-
-// A drawing file of another program: a release stamp, not the host's own file nor DXF.
-bool foreignDrawing(const std::string& path) {
-  os::FileContent head = os::readFileBounded(path, kMaxDrawingFileBytes);
-  if (head.status != os::FileReadStatus::Ok || head.bytes.size() < 6 || head.bytes.compare(0, 2, "AC") != 0)
-    return false;
-  DrawingFileImage image;
-  return parseDrawingFile(head.bytes, image) == DrawingFileStatus::NotOwn && !looksLikeDxf(head.bytes.substr(0, 256));
-}
-
-}  // namespace
 
 Acad::ErrorStatus DrawingFiles::read(const std::string& path, AcDbDatabase& db) {
   lastError_.clear();
   byHelper_ = false;
-  if (!foreignDrawing(path)) {
+  os::FileContent file = os::readFileBounded(path, kMaxDrawingFileBytes);
+  DrawingFileImage image;
+  const bool readable = file.status == os::FileReadStatus::Ok;
+  const DrawingFileStatus own = readable ? parseDrawingFile(file.bytes, image) : DrawingFileStatus::NotOwn;
+  const bool dxf = readable && looksLikeDxf(std::string_view(file.bytes).substr(0, 256));
+  // A drawing file of another program: a release stamp, not the host's own file nor DXF.
+  if (!readable || own != DrawingFileStatus::NotOwn || dxf || file.bytes.size() < 6 ||
+      file.bytes.compare(0, 2, "AC") != 0) {
     Acad::ErrorStatus es = hostFileFormat().read(path, db);
     lastError_ = hostFileFormat().lastError();
+    // Shapes of kinds the host has not, as a drawing of its own or DXF text keeps them.
+    if (es == Acad::eOk && own == DrawingFileStatus::Ok) addDrawnShapes(image.content, db);
+    else if (es == Acad::eOk && dxf) addDrawnShapes(file.bytes, db);
     return es;
   }
   byHelper_ = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The drawing files of the host as AcDbDatabase reads and writes them: drawings of other
 // programs are read through the warm drawing helpers (the DXF reader, then the kinds it has
-// not, as drawn shapes); everything else, and every write, is the host's own format.
+// not, as drawn shapes); everything else, and every write, is the host's own format, whose
+// drawings and DXF texts get the drawn shapes they keep too.
 //
 // Host main thread only.
 

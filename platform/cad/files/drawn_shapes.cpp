@@ -58,7 +58,7 @@ std::unique_ptr<AcDbForeignEntity> build(const DxfRecord& r, DxfNames& names, Ac
   return e;
 }
 
-bool append(AcDbDatabase& db, AcDbObjectId blockId, std::unique_ptr<AcDbForeignEntity> e) {
+bool append(AcDbObjectId blockId, std::unique_ptr<AcDbForeignEntity> e) {
   AcDbBlockTableRecord* block = nullptr;
   if (blockId.isNull() || acdbOpenObject(block, blockId, AcDb::kForWrite) != Acad::eOk) return false;
   AcDbObjectId id;
@@ -121,7 +121,7 @@ std::map<std::string, int> addDrawnShapes(std::string_view text, AcDbDatabase& d
         const bool paper = section == "ENTITIES" && r.integer(67, 0) == 1;
         auto shape = build(r, names, db);
         const std::string kind = shape->kind();
-        if (append(db, paper ? db.paperSpaceId() : target, std::move(shape))) ++added[kind];
+        if (append(paper ? db.paperSpaceId() : target, std::move(shape))) ++added[kind];
       }
     }
     b = e;

@@ -101,9 +101,8 @@ QRgb EntityReducer::colourOf(const AcDbEntity& entity) {
   if (index >= 256) index = layerColourIndex(entity.layerId());
   if (index < 0 || index > 255) index = kUnresolvedColourIndex;
   const QRgb colour = dwg::aciColor(static_cast<std::uint8_t>(index));
-  return qRgb(qRed(colour), qGreen(colour), qBlue(colour)) == qRgb(qRed(background_), qGreen(background_), qBlue(background_))
-             ? kWhite
-             : colour;
+  // Compared without alpha: the background may come with any.
+  return (colour & 0xFFFFFFu) == (background_ & 0xFFFFFFu) ? kWhite : colour;
 }
 
 void EntityReducer::reduce(const AcDbEntity& entity, int depth) {

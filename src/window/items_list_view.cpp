@@ -257,7 +257,13 @@ void CItemsListView::selectionChanged() {
   emit statusText(qs(library::selectionStatus(static_cast<std::size_t>(model().rowCount()), rows.size(), release, name)));
 }
 
+bool CItemsListView::editBoxOpen() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && focus != currentView() && currentView()->isAncestorOf(focus);
+}
+
 void CItemsListView::reopenEdit(int row) {
+  if (editBoxOpen()) return;  // F2 again while the name is edited
   const QModelIndex i = model().index(row, 0);
   currentView()->setCurrentIndex(i);
   currentView()->edit(i);
@@ -410,14 +416,12 @@ bool CItemsListView::eventFilter(QObject* watched, QEvent* event) {
     }
     // The edit box of a row lets its Enter go on to the view once it has taken the name:
     // that Enter ends the edit and nothing more.
-    const QWidget* focus = QApplication::focusWidget();
-    const bool editing = focus && focus != currentView() && currentView()->isAncestorOf(focus);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && watched == currentView()) {
-      if (!editing) emit commandRequested(library::cmd::kInsert);
+      if (!editBoxOpen()) emit commandRequested(library::cmd::kInsert);
       return true;
     }
-    if (key->key() == Qt::Key_F2 && !editing) {
-      renameSelected();
+    if (key->key() == Qt::Key_F2) {
+      if (!editBoxOpen()) renameSelected();
       return true;
     }
   }

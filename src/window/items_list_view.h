@@ -125,6 +125,8 @@ class CItemsListView : public CSortListView {
   QImage placeholderImage() const;
   QSize thumbnailSize() const;
   void reopenEdit(int row);
+  // The edit box of a row has the focus.
+  bool editBoxOpen() const;
   // False (and the status bar says why) when the folder's drawings may not be changed.
   bool folderEditable();
 

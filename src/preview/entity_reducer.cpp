@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cad/db/foreign_entity.h"
 #include "drawing/aci_palette.h"
 
 namespace preview {
@@ -19,34 +18,10 @@ constexpr double kMinBulge = 1e-8;
 
 bool finite(const AcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// Entities of other programs that this host keeps by their shape, of the kinds that are
-// reduced by exploding them.
-bool isExplodedForeignKind(std::string_view kind) {
-  return kind == "MLINE" || kind == "LEADER" || kind == "DIMENSION";
-}
-
-// The pieces of a kept foreign entity, as its explode would give them: a line per stroke
-// segment, in the entity's colour, and the entities of its picture block placed.
-void explodeForeign(const AcDbForeignEntity& f, std::vector<std::unique_ptr<AcDbEntity>>& pieces) {
-  for (const AcDbShapeStroke& s : f.strokes()) {
-    const std::size_t n = s.points.size();
-    for (std::size_t i = 0; n >= 2 && i < (s.closed ? n : n - 1); ++i) {
-      auto line = std::make_unique<AcDbLine>(s.points[i], s.points[i + 1 == n ? 0 : i + 1]);
-      line->setColorIndex(f.colorIndex());
-      pieces.push_back(std::move(line));
-    }
-  }
-  if (f.pictureBlock().isNull()) return;
-  AcDbBlockTableRecord* block = nullptr;
-  if (acdbOpenObject(block, f.pictureBlock(), AcDb::kForRead) != Acad::eOk) return;
-  for (AcDbObjectId id : block->entityIds()) {
-    AcDbEntity* e = nullptr;
-    if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
-    std::unique_ptr<AcDbEntity> placed;
-    if (e->getTransformedCopy(f.blockTransform(), placed) == Acad::eOk && placed) pieces.push_back(std::move(placed));
-    e->close();
-  }
-  block->close();
+// Kinds without a class of their own in the host, known by their DXF name, that are drawn
+// through their explode.
+bool isExplodedKind(std::string_view dxfName) {
+  return dxfName == "MLINE" || dxfName == "LEADER" || dxfName == "DIMENSION";
 }
 
 // A text's justification, where the host's text keeps one: the alignment point of a
@@ -129,9 +104,8 @@ void EntityReducer::reduce(const AcDbEntity& entity, int depth) {
     // Old-style 2D and 3D polylines arrive as lightweight ones: the host converts them when
     // it reads a drawing.
     reducePolyline(*polyline, colourOf(entity));
-  } else if (AcDbMText::cast(&entity) || AcDbBlockReference::cast(&entity) || AcDbDimension::cast(&entity)) {
-    explodeAndReduce(entity, depth);
-  } else if (auto* foreign = AcDbForeignEntity::cast(&entity); foreign && isExplodedForeignKind(foreign->kind())) {
+  } else if (AcDbMText::cast(&entity) || AcDbBlockReference::cast(&entity) || AcDbDimension::cast(&entity) ||
+             isExplodedKind(entity.dxfName())) {
     explodeAndReduce(entity, depth);
   }
 }
@@ -220,11 +194,7 @@ void EntityReducer::reduceSolidHatch(const AcDbHatch& hatch, QRgb colour) {
 void EntityReducer::explodeAndReduce(const AcDbEntity& entity, int depth) {
   if (depth >= kMaxDepth || pieces_ >= kMaxPieces) return;
   std::vector<std::unique_ptr<AcDbEntity>> pieces;
-  if (auto* foreign = AcDbForeignEntity::cast(&entity)) {
-    explodeForeign(*foreign, pieces);
-  } else if (entity.explode(pieces) != Acad::eOk) {
-    return;
-  }
+  if (entity.explode(pieces) != Acad::eOk) return;
   pieces_ += pieces.size();
   const auto* reference = AcDbBlockReference::cast(&entity);
   for (auto& piece : pieces) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cad/acdb.h"
-#include "cad/db/foreign_entity.h"
 #include "cad/drawing_fixture.h"
 #include "drawing/aci_palette.h"
 #include "preview/entity_reducer.h"
@@ -334,19 +333,39 @@ TEST(EntityRenderer, DimensionIsDrawnFromItsBlock) {
   EXPECT_EQ(pic.list.texts[0].text.find("50"), 0u);
 }
 
-TEST(EntityRenderer, KeptShapesOfLeadersAndMultilinesAreExplodedAndOtherKindsAreNot) {
+// An entity of a kind the host knows only by its DXF name, which explodes into two lines.
+class NamedKind : public AcDbEntity {
+ public:
+  explicit NamedKind(const char* name) : name_(name) {}
+  const char* dxfName() const override { return name_; }
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d&) override { return Acad::eOk; }
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override {
+    ext = AcDbExtents(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 10, 0));
+    return Acad::eOk;
+  }
+  Acad::ErrorStatus explode(std::vector<std::unique_ptr<AcDbEntity>>& out) const override {
+    out.push_back(coloured(std::make_unique<AcDbLine>(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)), 1));
+    out.push_back(coloured(std::make_unique<AcDbLine>(AcGePoint3d(10, 0, 0), AcGePoint3d(10, 10, 0)), 1));
+    return Acad::eOk;
+  }
+
+ protected:
+  void dxfOut(DxfList&) const override {}
+
+ private:
+  const char* name_;
+};
+
+TEST(EntityRenderer, LeadersMultilinesAndDimensionsAreDrawnThroughTheirExplodeAndOtherKindsAreNot) {
   struct Case {
     const char* kind;
     std::size_t lines;
   } cases[] = {{"LEADER", 2}, {"MLINE", 2}, {"DIMENSION", 2}, {"SPLINE", 0}, {"3DSOLID", 0}};
   for (const Case& c : cases) {
-    AcDbForeignEntity shape(c.kind);
-    shape.setColorIndex(1);
-    ASSERT_EQ(shape.addStroke({{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false}), Acad::eOk);
+    NamedKind shape(c.kind);
     const Picture pic = render(shape);
     ASSERT_EQ(pic.list.lines.size(), c.lines) << c.kind;
     if (c.lines) {
-      EXPECT_EQ(pic.list.lines[0].colour, aci(1)) << c.kind;
       EXPECT_EQ(pixel(pic.image, pic.fit.map(5, 0)), aci(1)) << c.kind;
     }
   }

@@ -144,19 +144,21 @@ TEST(DwgHelperTest, KindsTheHostHasNotAreKeptWithTheirShapes) {
   if (!helperInstalled()) GTEST_SKIP() << "node or the drawing helper is not installed";
   AcDbDatabase db(false);
   ASSERT_EQ(db.readDwgFile(file.c_str()), Acad::eOk) << cadhost::drawingFiles().lastError();
-  std::map<std::string, int> strokes, pictured;
+  std::map<std::string, int> strokes, pictured, closed;
   AcDbBlockTableRecord* ms = nullptr;
   ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
   for (AcDbObjectId id : ms->entityIds()) {
     auto* f = cadhost::peek<AcDbForeignEntity>(id);
     if (!f) continue;
     strokes[f->kind()] += static_cast<int>(f->strokes().size());
+    for (const auto& st : f->strokes()) closed[f->kind()] += st.closed ? 1 : 0;
     pictured[f->kind()] += f->pictureBlock().isNull() ? 0 : 1;
   }
   ms->close();
   EXPECT_EQ(strokes["SPLINE"], 2);
   EXPECT_EQ(strokes["XLINE"], 1);
-  EXPECT_EQ(strokes["MLINE"], 2);  // its two lines
+  EXPECT_EQ(strokes["MLINE"], 2);  // its two lines, closed as the multiline is
+  EXPECT_EQ(closed["MLINE"], 2);
   EXPECT_EQ(strokes["WIPEOUT"], 2);
   EXPECT_EQ(pictured["ACAD_TABLE"], 1);
   EXPECT_EQ(pictured["DIMENSION"], 4);  // angular and ordinate ones

@@ -436,7 +436,7 @@ function makeDrawing(w, ctx) {
         for (let i = 0; i < lines; ++i) {
           out.push({
             points: verts.map((v) => add(v.vertex, v.miterDirection || {}, num(v.lines?.[i]?.segmentParams?.[0]))),
-            closed: (num(e.flags) & 2) !== 0 && false,
+            closed: (num(e.flags) & 2) !== 0,
           });
         }
         if (!out.length) out.push({ points: verts.map((v) => v.vertex) });

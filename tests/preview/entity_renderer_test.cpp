@@ -371,6 +371,28 @@ TEST(EntityRenderer, LeadersMultilinesAndDimensionsAreDrawnThroughTheirExplodeAn
   }
 }
 
+TEST(EntityRenderer, ExtremeAndDegenerateGeometryStillGivesAPicture) {
+  dvtest::GuiAppEnvironment::ensure();
+  const double nan = std::nan("");
+  auto far = coloured(std::make_unique<AcDbLine>(AcGePoint3d(-1e300, 0, 0), AcGePoint3d(1e300, 1e300, 0)));
+  auto point = coloured(std::make_unique<AcDbLine>(AcGePoint3d(3, 3, 0), AcGePoint3d(3, 3, 0)));
+  auto zeroCircle = coloured(std::make_unique<AcDbCircle>(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis, 0));
+  auto badArc = coloured(std::make_unique<AcDbArc>(AcGePoint3d(0, 0, 0), nan, 0, 1));
+  auto hugeText = coloured(std::make_unique<AcDbText>(AcGePoint3d(0, 0, 0), "%%", AcDbObjectId(), 1e200));
+  auto flatEllipse = coloured(std::make_unique<AcDbEllipse>(AcGePoint3d(0, 0, 0), AcGeVector3d::kZAxis,
+                                                            AcGeVector3d(1e-300, 0, 0), 1, 1e300, -1e300));
+  const std::vector<std::vector<const AcDbEntity*>> sets = {
+      {far.get()}, {point.get()}, {zeroCircle.get(), badArc.get()}, {hugeText.get()}, {flatEllipse.get()},
+      {far.get(), point.get(), zeroCircle.get(), badArc.get(), hugeText.get(), flatEllipse.get()},
+  };
+  for (const auto& set : sets) {
+    const Picture pic = render(set, 40, 30);
+    EXPECT_EQ(pic.image.size(), QSize(40, 30));
+  }
+  // A lone point sits in the middle.
+  EXPECT_EQ(render(*point, 40, 30).fit.map(3, 3), QPoint(4 + 15, 29 - 4 - 10));
+}
+
 TEST(EntityRenderer, TextIsDrawnWithItsControlCodesConverted) {
   dvtest::GuiAppEnvironment::ensure();
   AcDbText text(AcGePoint3d(0, 0, 0), "%%c50%%p0.1", {}, 5);

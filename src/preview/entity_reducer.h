@@ -4,7 +4,8 @@
 // lightweight polylines segment by segment (wide straight segments as filled
 // quadrilaterals); multiline texts, block references (and their attributes), dimensions,
 // leaders, multilines and patterned hatches through the host's explode, piece by piece.
-// Other kinds add nothing.
+// Other kinds add nothing, nor do invisible entities and attributes; a reference shows its
+// attributes in place of the (non-constant) attribute definitions of its block.
 //
 // Reads the entities and opens their layers and attributes for read: run it where the
 // entities' database may be read (the host's main thread for the current drawing). The
@@ -12,6 +13,7 @@
 
 #include <QRgb>
 #include <map>
+#include <string_view>
 
 #include "cad/acdb.h"
 #include "preview/display_list.h"

@@ -19,6 +19,7 @@
 #include "packages/zip_package_browser.h"
 #include "resources/string_ids.h"
 #include "window/dir_tree_view.h"
+#include "window/first_start_offer.h"
 #include "window/host_requests.h"
 #include "window/items_list_view.h"
 #include "window/library_document.h"
@@ -101,6 +102,8 @@ void CMainFrame::build() {
 
   list_->setReselectNames(settings.lastItems());
   tree_->fillRoots();
+  // A new user is offered to add a library folder of their own (nothing modal).
+  offerLibraryFolder(*tree_);
   retranslate();
   updateCommandStates();
   auto* stateTimer = new QTimer(this);

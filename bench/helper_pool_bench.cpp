@@ -4,8 +4,8 @@
 //    the host read before) and by a warm helper (one process that has read before), and the
 //    ratio;
 //  - the whole corpus through the host's own path (AcDbDatabase::readDwgFile: warm helper,
-//    DXF reader, drawn shapes) against the cold helper alone, as a library listing would
-//    read it: total milliseconds per pass and per drawing;
+//    DXF reader, drawn shapes; its helpers started before) against the cold helper alone, as
+//    a library listing would read it: total milliseconds per pass and per drawing;
 //  - the whole corpus read by one thread per core through the pool (one helper per core).
 
 #include <QGuiApplication>
@@ -93,6 +93,11 @@ int main(int argc, char** argv) {
     return msSince(start);
   };
   const double coldPass = pass([&](const auto& f) { (void)cadhost::runDwgHelperOnce(cold, f.string()); });
+  {
+    // The host's helpers start with its first drawing; a listing of thousands pays that once.
+    AcDbDatabase db(false);
+    (void)db.readDwgFile(drawings.front().c_str());
+  }
   const double hostPass = pass([&](const auto& f) {
     AcDbDatabase db(false);
     (void)db.readDwgFile(f.c_str());

@@ -218,6 +218,17 @@ TEST(Database, ForeignKindsAreInsertedWithTheirShapeAndPictureBlock) {
   EXPECT_EQ(pic->name(), "PICTURE");
   pic->close();
 
+  // Exploded: its stroke as a line with its properties, then the picture's line, circle and
+  // attribute definition.
+  std::vector<std::unique_ptr<AcDbEntity>> pieces;
+  ASSERT_EQ(copy->explode(pieces), Acad::eOk);
+  ASSERT_EQ(pieces.size(), 4u);
+  ASSERT_NE(AcDbLine::cast(pieces[0].get()), nullptr);
+  EXPECT_EQ(pieces[0]->layerId(), copy->layerId());
+  EXPECT_NE(AcDbCircle::cast(pieces[2].get()), nullptr);
+  std::vector<std::unique_ptr<AcDbEntity>> none;
+  EXPECT_EQ(AcDbForeignEntity("3DSOLID").explode(none), Acad::eNotApplicable);
+
   ASSERT_EQ(copy->transformBy(AcGeMatrix3d::translation(AcGeVector3d(100, 0, 0))), Acad::eOk);
   EXPECT_NEAR(copy->strokes()[0].points[1].x, 102, kEps);
   AcDbExtents ext;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "cad/db/curves.h"
 #include "cad/db/object_slot.h"
+#include "cad/db/solids.h"
 #include "cad/db/symbol_tables.h"
 
 namespace {
@@ -46,6 +48,39 @@ Acad::ErrorStatus AcDbForeignEntity::getGeomExtents(AcDbExtents& ext) const {
     }
   }
   return ext.isValid() ? Acad::eOk : Acad::eInvalidExtents;
+}
+
+Acad::ErrorStatus AcDbForeignEntity::explode(std::vector<std::unique_ptr<AcDbEntity>>& out) const {
+  auto* rec = cadhost::peek<AcDbBlockTableRecord>(block_);
+  if (strokes_.empty() && !rec) return Acad::eNotApplicable;
+  std::vector<std::unique_ptr<AcDbEntity>> parts;
+  for (const auto& s : strokes_) {
+    std::unique_ptr<AcDbEntity> part;
+    if (s.points.size() == 1) {
+      part = std::make_unique<AcDbPoint>(s.points[0]);
+    } else if (s.points.size() == 2 && !s.closed) {
+      part = std::make_unique<AcDbLine>(s.points[0], s.points[1]);
+    } else {
+      auto p = std::make_unique<AcDbPolyline>();
+      for (const auto& pt : s.points) p->addVertexAt(p->numVerts(), AcGePoint2d{pt.x, pt.y});
+      p->setClosed(s.closed);
+      p->setElevation(s.points[0].z);
+      part = std::move(p);
+    }
+    part->setPropertiesFrom(this);
+    parts.push_back(std::move(part));
+  }
+  if (rec) {
+    for (AcDbObjectId id : rec->entityIds()) {
+      auto* e = cadhost::peek<AcDbEntity>(id);
+      if (!e || id.isErased()) continue;
+      std::unique_ptr<AcDbEntity> placed;
+      if (Acad::ErrorStatus es = e->getTransformedCopy(blockTransform_, placed); es != Acad::eOk) return es;
+      parts.push_back(std::move(placed));
+    }
+  }
+  for (auto& p : parts) out.push_back(std::move(p));
+  return Acad::eOk;
 }
 
 void AcDbForeignEntity::visitIds(const IdVisitor& v) {

@@ -33,6 +33,9 @@ class AcDbForeignEntity : public AcDbEntity {
 
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+  // Its strokes as points, lines and polylines with its properties, then its picture block's
+  // entities placed; eNotApplicable for a kind with neither (a 3D solid).
+  Acad::ErrorStatus explode(std::vector<std::unique_ptr<AcDbEntity>>& out) const override;
   void visitIds(const IdVisitor& v) override;
 
  protected:

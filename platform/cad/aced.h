@@ -3,6 +3,11 @@
 // main frame with its modal state, the docked command line and the main window.
 
 #include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cad/acge.h"
 
 class AcDbDatabase;
 class AcDbIdMapping;
@@ -64,3 +69,18 @@ class AcEditor {
   virtual void removeReactor(AcEditorReactor* reactor) = 0;
 };
 AcEditor* acedEditor();
+
+// Drawing files dropped on the host's drawing view (from a file manager or an application's
+// window). The handler gets the dropped drawings (local paths of ".dwg" and ".dxf" files, in
+// the order dropped; other files are left out) and the drop point in world coordinates, on
+// the XY plane of the current UCS. It runs when the host is idle (a command that runs when
+// the drop comes is cancelled first), as one command of the host, and answers true when it
+// took the drop. The newest application's handler is asked first; when none takes the drop
+// the host inserts each drawing with its own INSERT at the drop point (scale 1, rotation 0).
+// A handler an application leaves behind is removed when it is unloaded. Main thread only.
+using AcEdDropHandler = std::function<bool(const std::vector<std::string>& files, const AcGePoint3d& point)>;
+
+// Registers the calling application's handler, replacing one it registered before.
+bool acedRegisterDropHandler(AcEdDropHandler handler);
+// False when the calling application has none.
+bool acedUnregisterDropHandler();

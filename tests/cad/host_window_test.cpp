@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "cad/host/host.h"
 #include "drawing_fixture.h"
 #include "support/qt_app.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -219,6 +222,109 @@ TEST_F(ShownHostWindow, ClashPromptShowsOneButtonPerChoice) {
   ASSERT_EQ(ads_getkword("\nBlock 'door' already exists, [Auto rename/Overwrite/Rename]<Auto rename>: ", kw), RTNORM);
   EXPECT_STREQ(kw, "Rename");
   EXPECT_EQ(labels, (std::vector<QString>{"Auto rename", "Overwrite", "Rename"}));
+}
+
+// Drawings dropped on the view as a file manager's drag delivers them: enter, move and drop
+// events carrying the files as "text/uri-list". A drawing door.dwg (a line 0,0 to 10,0) lies
+// in a folder of its own.
+class DropOnHostWindow : public ShownHostWindow {
+ protected:
+  void SetUp() override {
+    ShownHostWindow::SetUp();
+    AcDbDatabase door(true, true);
+    cadtest::appendToModelSpace(&door, std::make_unique<AcDbLine>(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+    ASSERT_EQ(door.saveAs((dir_ / "door.dwg").c_str()), Acad::eOk);
+  }
+  void TearDown() override {
+    acedUnregisterDropHandler();
+    ShownHostWindow::TearDown();
+  }
+  // True when the view took the drop.
+  bool drop(const std::vector<std::string>& names, const AcGePoint3d& at) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& n : names) urls.push_back(QUrl::fromLocalFile(QString::fromStdString((dir_ / n).string())));
+    data.setUrls(urls);
+    const QPoint pixel = view()->pixelOf(at).toPoint();
+    QDragEnterEvent enter(pixel, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDragMoveEvent move(pixel, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view(), &move);
+    QDropEvent dropped(pixel, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view(), &dropped);
+    return dropped.isAccepted();
+  }
+  // How far apart two points may lie that the same pixel of the view shows.
+  double pixelSize() {
+    double cx, cy, scale;
+    int w, h;
+    view()->currentView(cx, cy, scale, w, h);
+    return 1 / scale;
+  }
+  std::vector<AcGePoint3d> referencePositions() {
+    std::vector<AcGePoint3d> at;
+    for (AcDbObjectId id : Host::instance().allEntities()) {
+      AcDbBlockReference* ref = nullptr;
+      if (acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk) continue;
+      if (id != door_) at.push_back(ref->position());
+      ref->close();
+    }
+    return at;
+  }
+
+  dvtest::TempDir dir_;
+};
+
+TEST_F(DropOnHostWindow, DroppedDrawingIsInsertedAtTheDropPointAndOneUndoTakesItBack) {
+  // Without a handler, and with one that declines, the host's own INSERT takes the drop.
+  for (bool declining : {false, true}) {
+    int offered = 0;
+    if (declining) acedRegisterDropHandler([&offered](const std::vector<std::string>&, const AcGePoint3d&) {
+      ++offered;
+      return false;
+    });
+    ASSERT_TRUE(drop({"door.dwg"}, {60, 25, 0}));
+    EXPECT_TRUE(referencePositions().empty()) << "not inside the drag's delivery";
+    idle();
+    const auto placed = referencePositions();
+    ASSERT_EQ(placed.size(), 1u) << output_;
+    EXPECT_NEAR(placed[0].x, 60, pixelSize());
+    EXPECT_NEAR(placed[0].y, 25, pixelSize());
+    EXPECT_EQ(offered, declining ? 1 : 0);
+    Host::instance().execute("U");
+    EXPECT_TRUE(referencePositions().empty()) << output_;
+  }
+}
+
+TEST_F(DropOnHostWindow, HandlerGetsTheDrawingsOnlyAndADragWithoutOneIsRefused) {
+  std::vector<std::vector<std::string>> got;
+  AcGePoint3d at;
+  ASSERT_TRUE(acedRegisterDropHandler([&](const std::vector<std::string>& files, const AcGePoint3d& p) {
+    got.push_back(files);
+    at = p;
+    return true;
+  }));
+  EXPECT_FALSE(drop({"notes.txt", "photo.png"}, {60, 25, 0}));
+  ASSERT_TRUE(drop({"door.dwg", "notes.txt", "PLAN.DXF"}, {30, 40, 0}));
+  idle();
+  ASSERT_EQ(got.size(), 1u) << output_;
+  EXPECT_EQ(got[0], (std::vector<std::string>{(dir_ / "door.dwg").string(), (dir_ / "PLAN.DXF").string()}));
+  EXPECT_NEAR(at.x, 30, pixelSize());
+  EXPECT_NEAR(at.y, 40, pixelSize());
+  EXPECT_TRUE(referencePositions().empty()) << "the handler took it";
+}
+
+TEST_F(DropOnHostWindow, DropWhileAPromptWaitsCancelsTheCommandFirst) {
+  // LINE waits for its next point when the drawing is dropped.
+  QTimer::singleShot(50, [this] { drop({"door.dwg"}, {60, 25, 0}); });
+  const char line[] = "LINE 0,0";
+  ASSERT_TRUE(adsw_acadMainWnd()->copyData(1, line, sizeof line));
+  idle(300);
+  EXPECT_FALSE(Host::instance().isActive()) << output_;
+  EXPECT_NE(output_.find("*Cancel*"), std::string::npos) << output_;
+  EXPECT_EQ(entities("LINE"), 1) << "only the fixture's line: " << output_;
+  EXPECT_EQ(referencePositions().size(), 1u) << output_;
 }
 
 }  // namespace

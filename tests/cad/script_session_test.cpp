@@ -9,6 +9,8 @@
 #include "cad/ads.h"
 #include "cad/host/host.h"
 #include "cad/host/script_session.h"
+#include "drawing_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -72,6 +74,26 @@ TEST_F(ScriptSession, UnknownVerbsAndPromptsLeftWaitingFailTheRun) {
   EXPECT_EQ(runScript("LINE 0,0\n").failures, 1) << "the script ends while \"To point:\" waits";
   EXPECT_EQ(runScript("@point 1,2,3,4\n@drag 1,x\n").failures, 2);
   EXPECT_EQ(runScript("@expect never printed\n").failures, 1);
+}
+
+TEST_F(ScriptSession, DropVerbInsertsTheDrawingOnceTheHostIsIdleCancellingAWaitingPrompt) {
+  dvtest::TempDir dir;
+  AcDbDatabase door(true, true);
+  cadtest::appendToModelSpace(&door, std::make_unique<AcDbLine>(AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0)));
+  const std::string file = (dir / "door with blank.dwg").string();
+  ASSERT_EQ(door.saveAs(file.c_str()), Acad::eOk);
+
+  // LINE waits for its next point when the drawing comes.
+  EXPECT_EQ(runScript("LINE 0,0\n@drop " + file + " 20,30\n@expect *Cancel*\n").failures, 0);
+  const auto ids = Host::instance().allEntities();
+  ASSERT_EQ(ids.size(), 1u) << "the reference only, no line";
+  AcDbBlockReference* ref = nullptr;
+  ASSERT_EQ(acdbOpenObject(ref, ids[0], AcDb::kForRead), Acad::eOk);
+  EXPECT_TRUE(ref->position().isEqualTo(AcGePoint3d(20, 30, 0)));
+  ref->close();
+
+  EXPECT_EQ(runScript("@drop " + (dir / "notes.txt").string() + " 1,1\n").failures, 1) << "no drawing";
+  EXPECT_EQ(runScript("@drop " + file + "\n").failures, 1) << "no point";
 }
 
 }  // namespace

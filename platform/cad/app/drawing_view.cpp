@@ -1,6 +1,9 @@
 #include "cad/app/drawing_view.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -14,12 +17,22 @@ namespace {
 // How near the cursor an object must pass to be picked, and half the pick box's side.
 constexpr double kPickPixels = 6;
 
+// The drawings among the local files a drag carries.
+std::vector<std::string> droppedDrawings(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+  return DropTargets::drawingFiles(files);
+}
+
 }  // namespace
 
 DrawingView::DrawingView(std::function<void(const InputEvent&)> answer) : answer_(std::move(answer)) {
   setMinimumSize(400, 300);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAcceptDrops(true);
   Host::instance().setView(this);
 }
 
@@ -211,6 +224,33 @@ void DrawingView::offerAnswers(const QPoint& globalPos) {
 }
 
 void DrawingView::mouseReleaseEvent(QMouseEvent*) { panning_ = false; }
+
+void DrawingView::dragEnterEvent(QDragEnterEvent* e) {
+  if (droppedDrawings(e->mimeData()).empty()) return e->ignore();
+  e->setDropAction(Qt::CopyAction);
+  e->accept();
+}
+
+void DrawingView::dragMoveEvent(QDragMoveEvent* e) {
+  if (droppedDrawings(e->mimeData()).empty()) return e->ignore();
+  crosshair_ = view_.toWorld(e->position());
+  if (coordinates_) coordinates_(toUcs(e->position()));
+  e->setDropAction(Qt::CopyAction);
+  e->accept();
+}
+
+void DrawingView::dropEvent(QDropEvent* e) {
+  const std::vector<std::string> files = droppedDrawings(e->mimeData());
+  if (files.empty()) return e->ignore();
+  // On the XY plane of the current UCS, where a typed X,Y would put it.
+  AcGePoint3d at = toUcs(e->position());
+  at.z = 0;
+  Host& host = Host::instance();
+  // Queued: the insertion may ask questions, which must not wait inside the drag's delivery.
+  if (!host.drop(files, host.ucsToWorld().apply(at))) return e->ignore();
+  e->setDropAction(Qt::CopyAction);
+  e->accept();
+}
 
 void DrawingView::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() == Qt::MiddleButton) zoomExtents();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,6 +11,8 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -181,6 +184,24 @@ void HostWindow::clickDrawingAt(const AcGePoint3d& ucs) {
   QCoreApplication::sendEvent(view_, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(view_, &release);
+}
+
+bool HostWindow::dropOnDrawingAt(const std::vector<std::string>& files, const AcGePoint3d& ucs) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& f : files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f)));
+  data.setUrls(urls);
+  // The drop itself keeps the fraction of a pixel, so that the point lands where asked.
+  const QPointF exact = view_->pixelOf(ucs);
+  const QPoint at = exact.toPoint();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view_, &enter);
+  if (!enter.isAccepted()) return false;
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view_, &move);
+  QDropEvent drop(exact, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view_, &drop);
+  return drop.isAccepted();
 }
 
 void HostWindow::appendOutput(std::string_view text) {

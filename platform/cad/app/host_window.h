@@ -51,6 +51,10 @@ class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
   // handling (a script's click). What the click answers while a script is the input source
   // is kept for takeAnswer.
   void clickDrawingAt(const AcGePoint3d& ucs);
+  // Drops local files on the drawing at a UCS point as a drag from another window does,
+  // through the view's own drag and drop handling (a script's drop). False when the view
+  // refused them.
+  bool dropOnDrawingAt(const std::vector<std::string>& files, const AcGePoint3d& ucs);
   // The answer a click or an option made while the window did not wait itself; once.
   std::optional<InputEvent> takeAnswer();
   // Shows the current drawing's name and draws it again.

@@ -136,6 +136,16 @@ void addRunnerVerbs(ScriptSession& s, os::ScriptedPrompter& prompter, HostWindow
     int ms = std::atoi(arg.c_str());
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   });
+  if (window) {
+    // With the window shown, a drop goes through the drawing view's drag and drop handling.
+    s.addVerb("drop", [&s, window](const std::string& arg) {
+      std::vector<std::string> files;
+      AcGePoint3d at;
+      if (!parseDropArgument(arg, files, at)) return s.fail("@drop needs FILE[|FILE...] X,Y, not \"" + arg + "\"");
+      at.z = 0;
+      if (!window->dropOnDrawingAt(files, at)) s.fail("@drop: the drawing refused \"" + arg + "\"");
+    });
+  }
   s.addVerb("screenshot", [&s, window](const std::string& arg) { screenshot(s, window, arg); });
   s.addVerb("click", [&s, window](const std::string& arg) {
     if (!window) return s.fail("@click needs the host window (cadhost --script FILE --window)");

@@ -22,6 +22,7 @@ Host::Host()
     : documents_([this](Document* doc) { currentDocumentChanged(doc); }),
       modules_(documents_, verbs_, [this](std::string_view text) { print(text); }),
       editor_(std::make_unique<EditorImpl>()) {
+  modules_.setUnloadHook([this](const Module& m) { dropTargets_.remove(&m); });
   setDeepCloneListener(editor_.get());
   sysvars_.setObserver([this](const std::string& name, const SysVarValue& old) { sysvarChanged(name, old); });
   setUcs({}, {1, 0, 0}, {0, 1, 0});
@@ -102,8 +103,39 @@ void Host::type(std::string line) {
   if (source_) source_->textTyped();
 }
 
+bool Host::drop(const std::vector<std::string>& files, const AcGePoint3d& world) {
+  std::vector<std::string> drawings = DropTargets::drawingFiles(files);
+  if (drawings.empty()) return false;
+  drops_.push_back({std::move(drawings), world});
+  // As a CAD program does, the drop ends what the user was doing.
+  if (isActive()) postEscape();
+  if (source_) source_->textTyped();
+  return true;
+}
+
+void Host::runDrop(const PendingDrop& drop) {
+  AcDbDatabase* db = documents_.currentDatabase();
+  if (!db) return;
+  db->undoJournal().beginCommand();
+  ++commandDepth_;
+  if (!dropTargets_.offer(drop.files, drop.world)) {
+    const AcGePoint3d at = worldToUcs().apply(drop.world);
+    for (const std::string& file : drop.files) {
+      const std::string name = std::filesystem::path(file).stem().string();
+      command({InputEvent::makeText(".INSERT"), InputEvent::makeText(name + "=" + file),
+               InputEvent::makePoint(InputEvent::Point, at), InputEvent::make(InputEvent::Enter),
+               InputEvent::make(InputEvent::Enter), InputEvent::make(InputEvent::Enter)});
+    }
+  }
+  --commandDepth_;
+  if (view_) view_->regen();
+}
+
 bool Host::runPending() {
-  if (typed_.empty() || isActive()) return false;
+  if ((typed_.empty() && drops_.empty()) || isActive()) return false;
+  auto drops = std::move(drops_);
+  drops_.clear();
+  for (const PendingDrop& d : drops) runDrop(d);
   auto lines = std::move(typed_);
   typed_.clear();
   for (auto& l : lines) {

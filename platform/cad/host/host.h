@@ -24,6 +24,7 @@
 #include "cad/adscodes.h"
 #include "cad/host/document.h"
 #include "cad/host/document_list.h"
+#include "cad/host/drop_targets.h"
 #include "cad/host/input_source.h"
 #include "cad/host/keywords.h"
 #include "cad/host/lisp_reader.h"
@@ -82,6 +83,12 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   // Queues a line as if typed; runs it when the host is next idle (runPending()).
   void type(std::string line);
   bool runPending();
+  // Files dropped on the drawing: the drawings among them (DropTargets::drawingFiles) are
+  // queued and run when the host is next idle (runPending), as one command: the handlers of
+  // applications are offered them, else each is inserted by INSERT at `world` (scale 1,
+  // rotation 0). A command that runs is cancelled first. False when none is a drawing.
+  bool drop(const std::vector<std::string>& files, const AcGePoint3d& world);
+  DropTargets& dropTargets() { return dropTargets_; }
   // Escape from another window or a program: cancels the prompt that waits, if any; while
   // nothing runs it does nothing (and says nothing).
   void postEscape();
@@ -222,6 +229,11 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   void endInputLine() { lineEnded_ = true; }
   std::vector<AcDbObjectId> selectableEntities();
   void runTopLevel();
+  struct PendingDrop {
+    std::vector<std::string> files;
+    AcGePoint3d world;
+  };
+  void runDrop(const PendingDrop& drop);
   void sysvarChanged(const std::string& name, const SysVarValue& old);
 
   // The shared loop of the get functions.
@@ -242,10 +254,12 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   AcadFrame* frame_ = &headlessFrame_;
   SysVars sysvars_;
   ScriptVerbs verbs_;  // before the registry, which drops an application's verbs
+  DropTargets dropTargets_;  // and its drop handler
   DocumentList documents_;
   ModuleRegistry modules_;
   std::map<std::string, BuiltinCommand> builtins_;
   std::vector<std::string> typed_;
+  std::vector<PendingDrop> drops_;
   Invocation* invocation_ = nullptr;
 
   InputSource* source_ = nullptr;

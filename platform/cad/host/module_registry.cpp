@@ -93,6 +93,7 @@ bool ModuleRegistry::unloadApplication(const std::string& nameOrPath) {
     print("\nWarning: \"" + module.name() + "\" left " + std::to_string(left) +
           " LISP function(s) defined.");
   verbs_.removeOwnedBy(&module);
+  if (unloadHook_) unloadHook_(module);
   modules_.erase(it);
   return true;
 }

@@ -31,6 +31,10 @@ class ModuleRegistry {
   ModuleRegistry(const ModuleRegistry&) = delete;
   ModuleRegistry& operator=(const ModuleRegistry&) = delete;
 
+  // Told of every application being unloaded, after its unload message and before it goes,
+  // to drop what it registered with the host.
+  void setUnloadHook(std::function<void(const Module&)> hook) { unloadHook_ = std::move(hook); }
+
   // ---- applications ----
   // A relative path not found from the working directory is looked for beside the host.
   bool loadApplication(const std::filesystem::path& path);
@@ -73,6 +77,7 @@ class ModuleRegistry {
   DocumentList& documents_;
   ScriptVerbs& verbs_;
   Print print_;
+  std::function<void(const Module&)> unloadHook_;
   std::vector<std::unique_ptr<Module>> modules_;
   std::map<std::string, int> hostModules_;  // host-internal modules by lower-cased name
   std::vector<Command> commands_;           // newest last; lookup from the end

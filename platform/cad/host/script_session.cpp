@@ -6,9 +6,23 @@
 #include "os/ascii_text.h"
 
 namespace cadhost {
-namespace {
 
-}  // namespace
+bool parseDropArgument(const std::string& arg, std::vector<std::string>& files, AcGePoint3d& point) {
+  const size_t sp = arg.rfind(' ');
+  if (sp == std::string::npos) return false;
+  auto p = parsePoint(arg.substr(sp + 1));
+  if (!p) return false;
+  point = *p;
+  const std::string list(os::trimSpace(arg.substr(0, sp)));
+  for (size_t start = 0; start <= list.size();) {
+    const size_t bar = list.find('|', start);
+    const std::string file(os::trimSpace(list.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
+    if (!file.empty()) files.push_back(file);
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return !files.empty();
+}
 
 ScriptSession::ScriptSession(std::istream& in, std::string name) : in_(in), name_(std::move(name)) {
   Host& host = Host::instance();
@@ -59,6 +73,7 @@ int ScriptSession::run() {
       host.execute(line);
     }
     if (afterLine_) afterLine_();
+    else host.runPending();
   }
   return failures_;
 }
@@ -155,6 +170,18 @@ bool ScriptSession::runVerb(const std::string& line, InputEvent& event) {
   }
   if (auto it = verbs_.find(verb); it != verbs_.end()) {
     it->second(arg);
+    return false;
+  }
+  if (verb == "drop") {
+    // Past the window: the files reach the host as a drop on the drawing view hands them on.
+    std::vector<std::string> files;
+    AcGePoint3d at;
+    if (!parseDropArgument(arg, files, at)) {
+      fail("@drop needs FILE[|FILE...] X,Y, not \"" + arg + "\"");
+      return false;
+    }
+    if (!host.drop(files, host.ucsToWorld().apply(AcGePoint3d(at.x, at.y, 0))))
+      fail("@drop: no drawing among \"" + arg + "\"");
     return false;
   }
   if (const ScriptVerbs::Handler* h = host.scriptVerbs().find(verb)) {

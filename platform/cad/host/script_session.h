@@ -15,8 +15,11 @@
 //   @expect TEXT         fail unless the output since the previous @expect's match holds TEXT
 //   @expect-not TEXT     fail if it does
 //   @getvar NAME         print a system variable
+//   @drop FILE[|FILE...] X,Y  drop drawing files on the drawing at this UCS point (on the
+//                        UCS's XY plane); they are inserted once the host is idle, a
+//                        prompt that waits is cancelled first (Host::drop)
 //
-// More verbs come from the runner (addVerb) and from loaded applications (ScriptVerbs).
+// More verbs come from the runner (addVerb, which may also take over @drop) and from loaded applications (ScriptVerbs).
 // The run fails on an @expect that fails, an unknown verb, a verb that reports failure, and
 // a prompt still waiting when the script ends (that prompt is cancelled).
 
@@ -25,10 +28,15 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cad/host/input_source.h"
 
 namespace cadhost {
+
+// The argument of @drop, "FILE[|FILE...] X,Y[,Z]": the files (a path may hold blanks) and the
+// UCS point. False when either is missing.
+bool parseDropArgument(const std::string& arg, std::vector<std::string>& files, AcGePoint3d& point);
 
 class ScriptSession : public InputSource {
  public:

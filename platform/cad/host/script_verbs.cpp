@@ -7,7 +7,7 @@ namespace cadhost {
 
 bool ScriptVerbs::reserved(const std::string& name) {
   static const char* const kOwn[] = {"expect", "expect-not", "getvar", "point", "drag",
-                                     "enter",  "esc",        "type",   "preselect"};
+                                     "enter",  "esc",        "type",   "preselect", "drop"};
   for (const char* n : kOwn)
     if (name == n) return true;
   return false;

@@ -221,6 +221,41 @@ TEST(DwgHelperTest, DxfTextKeepsTheMarkedKindsTheHostHasNot) {
     }
 }
 
+// Saving a drawing keeps the kinds the host has not: they are written with their shapes and
+// read back as they were, never taken for an entity of the host's own (a dimension of a kind
+// the host draws only by its block stays that).
+TEST(DwgHelperTest, KeptShapesSurviveASaveAndAreReadBackAsThey) {
+  dvtest::TempDir dir;
+  const std::string dxf =
+      "  0\nSECTION\n  2\nENTITIES\n"
+      "  0\nSPLINE\n  8\nPARTS\n 62\n3\n 90\n3\n 70\n1\n"
+      " 10\n0\n 20\n0\n 30\n0\n 10\n1\n 20\n1\n 30\n0\n 10\n2\n 20\n0\n 30\n0\n1001\nCADHOST_SHAPE\n"
+      "  0\nDIMENSION\n  8\n0\n 70\n0\n 90\n2\n 70\n0\n 10\n0\n 20\n5\n 30\n0\n 10\n4\n 20\n5\n 30\n0\n"
+      "1001\nCADHOST_SHAPE\n"
+      "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n"
+      "  0\nENDSEC\n  0\nEOF\n";
+  AcDbDatabase db(false);
+  ASSERT_EQ(db.readDwgFile(dir.write("part.dxf", dxf).c_str()), Acad::eOk) << cadhost::drawingFiles().lastError();
+  const auto kinds = modelSpaceKinds(db);
+  EXPECT_EQ(kinds, (std::map<std::string, int>{{"DIMENSION", 1}, {"LINE", 1}, {"SPLINE", 1}}));
+  const auto saved = dir.path() / "saved.dwg";
+  ASSERT_EQ(db.saveAs(saved.c_str()), Acad::eOk);
+  AcDbDatabase again(false);
+  ASSERT_EQ(again.readDwgFile(saved.c_str()), Acad::eOk) << cadhost::drawingFiles().lastError();
+  EXPECT_EQ(modelSpaceKinds(again), kinds);
+  int shapes = 0;
+  for (AcDbObjectId id : again.allIds())
+    if (auto* f = cadhost::peek<AcDbForeignEntity>(id); f && f->kind() == "SPLINE") {
+      ++shapes;
+      ASSERT_EQ(f->strokes().size(), 1u);
+      EXPECT_TRUE(f->strokes()[0].closed);
+      EXPECT_EQ(f->strokes()[0].points.size(), 3u);
+      EXPECT_EQ(f->layer(), "PARTS");
+      EXPECT_EQ(f->colorIndex(), 3);
+    }
+  EXPECT_EQ(shapes, 1);
+}
+
 TEST(DwgHelperTest, BigCorpusDrawingsKeepTheirBlocksAndAttributes) {
   const std::filesystem::path file = corpus() / "dwg" / "example_r14.dwg";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus";

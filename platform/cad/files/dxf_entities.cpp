@@ -10,6 +10,7 @@
 #include "cad/db/object_slot.h"
 #include "cad/db/solids.h"
 #include "cad/db/symbol_tables.h"
+#include "os/ascii_text.h"
 #include "cad/db/text.h"
 #include "cad/files/dim_var_codes.h"
 #include "cad/files/ocs.h"
@@ -171,6 +172,10 @@ bool DxfEntityBuilder::properties(const DxfRecord& r, AcDbEntity& e) {
 }
 
 std::unique_ptr<AcDbEntity> DxfEntityBuilder::make(const DxfRecord& r) {
+  // A shape marked as kept for a kind the host has not is built by the drawn-shapes pass,
+  // whatever its kind's name (a "DIMENSION" of a kind the host draws only by its block).
+  for (auto mark = r.find(1001); mark; mark = r.find(1001, *mark + 1))
+    if (os::trimBlanks(r.at(*mark).value) == "CADHOST_SHAPE") return nullptr;
   const std::string_view type = r.type();
   if (type == "LINE") {
     return std::make_unique<AcDbLine>(r.point(10), r.point(11));

@@ -8,6 +8,7 @@
 #include "cad/db/curves.h"
 #include "cad/db/database.h"
 #include "cad/db/dimension.h"
+#include "cad/db/foreign_entity.h"
 #include "cad/db/hatch.h"
 #include "cad/db/object_slot.h"
 #include "cad/db/solids.h"
@@ -244,6 +245,17 @@ void writeEntity(Out& o, const AcDbEntity& e, bool paper) {
   } else if (auto* pt = AcDbPoint::cast(&e)) {
     common(o, e, "POINT", paper);
     o.point(10, pt->position());
+  } else if (auto* shape = dynamic_cast<const AcDbForeignEntity*>(&e)) {
+    // A kind the host has no class for, kept by its shape: read back by the drawn-shapes pass
+    // (the mark makes the ordinary entity reader leave the record alone).
+    common(o, e, shape->kind().c_str(), paper);
+    if (!shape->pictureBlock().isNull()) o.group(2, nameOf(shape->pictureBlock()));
+    for (const AcDbShapeStroke& stroke : shape->strokes()) {
+      o.integer(90, static_cast<int>(stroke.points.size()));
+      o.integer(70, stroke.closed ? 1 : 0);
+      for (const AcGePoint3d& p : stroke.points) o.point(10, p);
+    }
+    o.group(1001, "CADHOST_SHAPE");
   } else if (auto* corner = dynamic_cast<const AcDbCornerEntity*>(&e)) {
     common(o, e, e.dxfName(), paper);
     for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,6 @@
 // The insert command's host-side work: define the library block, let the user place it
 // (again and again with repeated insertion), explode what was placed when asked, all in
-// one undo group.
+// one undo group. A drop on the drawing takes the same way, placed where it fell.
 
 #include <memory>
 #include <vector>
@@ -102,6 +102,26 @@ void insertLibraryBlock(const std::string& path) {
     if (settings.explode) explode(placed);
   }
   endUndoGroup();
+}
+
+int insertLibraryBlocksAt(const std::vector<std::string>& paths, const AcGePoint3d& point) {
+  beginUndoGroup();
+  const library::InsertSettings settings = library::settingsStore().insertSettings();
+  // The reference comes in at the origin; moving it by the drop point puts it there.
+  const AcGeMatrix3d toPoint = AcGeMatrix3d::translation(point - AcGePoint3d::kOrigin);
+  std::vector<AcDbObjectId> placed;
+  for (const std::string& path : paths) {
+    const AcDbObjectId reference = InsertBlockFile(path, true);
+    if (reference.isNull()) continue;
+    if (!TransformEntities({reference}, toPoint)) {
+      erase(reference);
+      continue;
+    }
+    placed.push_back(reference);
+  }
+  if (settings.explode) explode(placed);
+  endUndoGroup();
+  return static_cast<int>(placed.size());
 }
 
 }  // namespace blockops

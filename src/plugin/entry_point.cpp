@@ -9,6 +9,7 @@
 #include "os/module_path.h"
 #include "plugin/command_table.h"
 #include "plugin/doc_template.h"
+#include "plugin/drawing_drop.h"
 #include "plugin/host_link.h"
 #include "plugin/library_script_verbs.h"
 #include "plugin/lisp_table.h"
@@ -33,6 +34,7 @@ void initialise(void* appId) {
   hostLink().requests = std::make_unique<PluginHostRequests>();
   hostLink().docTemplate = std::make_unique<DocTemplate>();
   addLibraryScriptVerbs();
+  registerDrawingDrop();
   // The explode reactor (option bit 0x2000) attaches here once block operations have it.
   ads_printf("\n%s", settings.loadString(strid::kStartupLine).c_str());
 }
@@ -54,6 +56,7 @@ void unload() {
   link.requests.reset();
   bridge::requestState() = {};
   removeLibraryScriptVerbs();
+  unregisterDrawingDrop();
   // A later load starts with the placement prompts' first-time defaults again.
   blockops::resetPlacementDefaults();
   acrxDynamicLinker()->unloadModule(kHostModule, false);

@@ -19,6 +19,10 @@ bool commandEnabled(int id, const CommandContext& ctx) {
     case kDelete: return tree ? (ctx.treeCaps & cap::kDelete) != 0 : ctx.listRows > 0;
     case kSelectAll:
     case kInvertSelection: return ctx.listRows > 0;
+    // The tree takes its folder, the list its selected drawings.
+    case kCut: return tree ? (ctx.treeCaps & cap::kMove) != 0 : (ctx.listCaps & cap::kMove) && ctx.listSelected > 0;
+    case kCopy: return tree ? (ctx.treeCaps & cap::kCopy) != 0 : (ctx.listCaps & cap::kCopy) && ctx.listSelected > 0;
+    case kPaste: return ctx.pasteReady;
     case kProperties: return !tree && ctx.listRows > 0;
     case kClearSummary:
     case kDesignSummary: return !tree && ctx.listSelected > 0;

@@ -19,6 +19,8 @@ struct CommandContext {
   bool dragging = false;
   std::uint32_t draggedCaps = 0;  // capabilities of a folder being dropped
   bool hostAttached = false;    // the window runs inside a host that takes drawing commands
+  std::uint32_t listCaps = 0;   // the shown folder's capabilities, asked about its drawings
+  bool pasteReady = false;      // something waits to be pasted where paste would put it
 };
 
 // Commands whose work arrives with later parts of the window (the item list, transfer,

@@ -169,12 +169,23 @@ void CDirTreeView::updateItem(QTreeWidgetItem* item, const TreeNode& node) {
   else if (kind == library::kKindFavouritesRoot) icon = QStyle::SP_DirLinkIcon;
   else if (kind == library::kKindDocumentsRoot) icon = QStyle::SP_DirHomeIcon;
   item->setIcon(0, style()->standardIcon(icon));
+  item->setForeground(0, node.serial == cut_ ? palette().brush(QPalette::Disabled, QPalette::Text) : QBrush());
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
   if (tree_.capabilities(&node, false) & library::cap::kRename) flags |= Qt::ItemIsEditable;
   item->setFlags(flags);
   item->setChildIndicatorPolicy(node.hasChildren || !node.children.empty()
                                     ? QTreeWidgetItem::ShowIndicator
                                     : QTreeWidgetItem::DontShowIndicator);
+}
+
+void CDirTreeView::setCutNode(std::uint64_t serial) {
+  const std::uint64_t before = cut_;
+  cut_ = serial;
+  for (std::uint64_t s : {before, serial}) {
+    if (TreeNode* n = tree_.findBySerial(s)) {
+      if (QTreeWidgetItem* item = itemOf(n)) updateItem(item, *n);
+    }
+  }
 }
 
 void CDirTreeView::syncChildren(QTreeWidgetItem* item, TreeNode* node) {

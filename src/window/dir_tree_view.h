@@ -97,6 +97,11 @@ class CDirTreeView : public QTreeWidget {
   void removeCurrentFromCommonFolders();
   void configureCommonFolders();
 
+  // The folder cut and waiting to be pasted (0: none): its item is shown ghosted.
+  void setCutNode(std::uint64_t serial);
+  // Selects a node, expanding its ancestors, and shows it.
+  void showNode(library::TreeNode* node) { selectNode(node); }
+
   // Lets commands be posted again once the worker stopped (set by the frame).
   void setRepost(std::function<void(int)> repost) { repost_ = std::move(repost); }
 
@@ -140,5 +145,6 @@ class CDirTreeView : public QTreeWidget {
   QPoint pressPos_;
   Qt::MouseButton pressButton_ = Qt::NoButton;
   std::uint64_t dragged_ = 0;
+  std::uint64_t cut_ = 0;
   std::function<void(int)> repost_;
 };

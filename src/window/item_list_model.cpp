@@ -2,6 +2,9 @@
 
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <algorithm>
 
@@ -26,6 +29,14 @@ QIcon iconForExtension(const std::string& name) {
   static QFileIconProvider provider;
   QIcon icon = provider.icon(QFileInfo(qs(name)));
   return icon.isNull() ? provider.icon(QFileIconProvider::File) : icon;
+}
+
+// A cut row's picture: washed out, as a disabled one.
+QPixmap ghosted(QPixmap picture) {
+  if (picture.isNull()) return picture;
+  QPainter p(&picture);
+  p.fillRect(picture.rect(), QColor(255, 255, 255, 150));
+  return picture;
 }
 
 }  // namespace
@@ -87,8 +98,12 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: return qs(r.cells[static_cast<std::size_t>(c)]);
     case Qt::DecorationRole:
       if (c != 0) return {};
+      if (r.cut) return ghosted(thumbnails_ ? QPixmap::fromImage(r.thumbnail) : r.smallIcon.pixmap(16, 16));
       if (thumbnails_) return QPixmap::fromImage(r.thumbnail);
       return r.smallIcon;
+    case Qt::ForegroundRole:
+      if (r.cut) return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+      return {};
     case Qt::TextAlignmentRole:
       return c == kSizeColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case kSequenceRole: return r.item.sequence;
@@ -154,6 +169,28 @@ void ItemListModel::removeRowAt(int r) {
   beginRemoveRows({}, r, r);
   rows_.erase(rows_.begin() + r);
   endRemoveRows();
+}
+
+void ItemListModel::appendItem(dwg::DrawingItem item, const QIcon& drawingIcon, const QImage& placeholder) {
+  std::uint16_t next = 0;
+  for (const Row& r : rows_) next = std::max<std::uint16_t>(next, r.item.sequence);
+  Row row;
+  row.item = std::move(item);
+  row.item.sequence = static_cast<std::uint16_t>(next + 1);
+  row.smallIcon = drawingIcon;
+  row.thumbnail = placeholder;
+  row.cells = {row.item.blockName, row.item.fileName, library::sizeText(row.item.fileSize),
+               library::timeText(row.item.modifiedTime), std::string()};
+  const int at = rowCount();
+  beginInsertRows({}, at, at);
+  rows_.push_back(std::move(row));
+  endInsertRows();
+}
+
+void ItemListModel::setCut(int r, bool cut) {
+  if (r < 0 || r >= rowCount() || rows_[static_cast<std::size_t>(r)].cut == cut) return;
+  rows_[static_cast<std::size_t>(r)].cut = cut;
+  emit dataChanged(index(r, 0), index(r, kColumns - 1), {Qt::DecorationRole, Qt::ForegroundRole});
 }
 
 void ItemListModel::beginRun(std::uint64_t run, std::vector<std::uint16_t> sequences) {

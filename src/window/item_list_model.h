@@ -36,6 +36,7 @@ class ItemListModel : public QAbstractTableModel {
     std::array<std::string, kColumns> cells;
     QIcon smallIcon;
     QImage thumbnail;
+    bool cut = false;  // cut and not yet pasted: shown ghosted
   };
 
   explicit ItemListModel(QObject* parent = nullptr);
@@ -71,6 +72,10 @@ class ItemListModel : public QAbstractTableModel {
   // Re-reads nothing; refreshes the column texts of a row from its record.
   void updateRow(int r);
   void removeRowAt(int r);
+  // Adds a row at the end; its sequence number follows the highest in the list.
+  void appendItem(dwg::DrawingItem item, const QIcon& drawingIcon, const QImage& placeholder);
+  // Shows a row ghosted, as cut and waiting to be pasted, or plainly again.
+  void setCut(int r, bool cut);
 
   // The run whose pictures are taken from now on, and the sequence numbers of its rows.
   void beginRun(std::uint64_t run, std::vector<std::uint16_t> sequences);

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "drawing/drawing_file_reader.h"
+#include "drawing/drawing_folder.h"
 #include "drawing/dwg_version.h"
 #include "library/command_ids.h"
 #include "library/item_list_texts.h"
@@ -174,6 +175,7 @@ void CItemsListView::showFolder(const std::string& fileSystemPath) {
   model().setItems(std::move(items), drawingIcon, filter_ == 0, placeholderImage());
   model().setEditable(filter_ == 1 && (folderCaps_ & kEditCapabilities) != 0);
   if (style_ == 1) fitColumns();
+  applyCut();
   if (style_ == 0) startThumbnails();
   if (reselectPending_) {
     reselectPending_ = false;
@@ -202,6 +204,52 @@ void CItemsListView::startThumbnails() {
   worker_->stopAndWait();
   const std::uint64_t run = worker_->start(std::move(job));
   model().beginRun(run, std::move(sequences));
+}
+
+void CItemsListView::addFiles(const std::vector<std::string>& fileNames) {
+  if (folder_.empty() || store_->isPackage()) return;
+  stopThumbnails();
+  removeFiles(fileNames);
+  const bool showHidden = (library::settingsStore().optionBits() & library::settings::option::kShowHidden) != 0;
+  const int first = model().rowCount();
+  for (const std::string& name : fileNames) {
+    if (name.empty() || (name[0] == '.' && !showHidden)) continue;
+    const fs::path path = fs::path(folder_) / name;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) continue;
+    std::string ext = path.extension().string();
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (filter_ == 1 && ext != ".dwg") continue;
+    dwg::DrawingItem item;
+    if (!dwg::refreshRecord(item, path)) continue;
+    model().appendItem(std::move(item), style()->standardIcon(QStyle::SP_FileIcon), placeholderImage());
+  }
+  if (model().rowCount() > first) {
+    selection()->clearSelection();
+    for (int r = first; r < model().rowCount(); ++r) selectRow(r, true);
+    selection()->setCurrentIndex(model().index(first, 0), QItemSelectionModel::NoUpdate);
+    currentView()->scrollTo(model().index(first, 0));
+  }
+  if (style_ == 1) fitColumns();
+  applyCut();
+  if (style_ == 0) startThumbnails();
+  selectionChanged();
+}
+
+void CItemsListView::removeFiles(const std::vector<std::string>& fileNames) {
+  const std::set<std::string> names(fileNames.begin(), fileNames.end());
+  for (int r = model().rowCount() - 1; r >= 0; --r)
+    if (names.count(model().row(r).item.fileName)) model().removeRowAt(r);
+  selectionChanged();
+}
+
+void CItemsListView::setCutPaths(const std::vector<fs::path>& paths) {
+  cutPaths_ = std::set<fs::path>(paths.begin(), paths.end());
+  applyCut();
+}
+
+void CItemsListView::applyCut() {
+  for (int r = 0; r < model().rowCount(); ++r) model().setCut(r, cutPaths_.count(fs::path(fullPath(r))) != 0);
 }
 
 void CItemsListView::setReselectNames(const std::string& names) {
@@ -408,6 +456,14 @@ void CItemsListView::handOver(int commandId) {
 }
 
 bool CItemsListView::eventFilter(QObject* watched, QEvent* event) {
+  // Cut, copy and paste of rows are the window's commands, not the view's copy of a cell.
+  if (event->type() == QEvent::ShortcutOverride && watched == currentView()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste)) {
+      event->ignore();
+      return true;
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape && thumbnailsRunning()) {

@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QTimer>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,15 @@ class CItemsListView : public CSortListView {
   // The folder joined with the row's file name ("ARCHIVE>ENTRY" inside a package).
   std::string fullPath(int row) const;
 
+  // Files that arrived in the shown folder (names of the folder's files): a row already
+  // showing one of them goes, a new row for each drawing the filter lists comes, selected,
+  // and gets its thumbnail.
+  void addFiles(const std::vector<std::string>& fileNames);
+  // Rows of files that left the shown folder go.
+  void removeFiles(const std::vector<std::string>& fileNames);
+  // The files cut and waiting to be pasted: their rows are shown ghosted.
+  void setCutPaths(const std::vector<std::filesystem::path>& paths);
+
   // Commands while the list has the focus. Renaming and clearing summaries in a folder
   // whose capabilities refuse them say why in the status bar.
   void renameSelected();
@@ -122,6 +133,7 @@ class CItemsListView : public CSortListView {
   };
 
   void startThumbnails();
+  void applyCut();
   QImage placeholderImage() const;
   QSize thumbnailSize() const;
   void reopenEdit(int row);
@@ -138,6 +150,7 @@ class CItemsListView : public CSortListView {
   std::uint32_t folderCaps_ = 0;
   library::Refusal refusal_ = library::Refusal::NotHere;
   std::string folderName_;
+  std::set<std::filesystem::path> cutPaths_;
   std::uint32_t style_ = 1;
   // The store of folder_; never null.
   std::unique_ptr<library::ItemStore> store_;

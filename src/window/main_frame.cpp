@@ -1,7 +1,9 @@
 #include "window/main_frame.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -95,6 +97,8 @@ void CMainFrame::build() {
   });
   connect(tree_, &CDirTreeView::selectionPathChanged, this, [this](const QString&) { updateCommandStates(); });
   tree_->setRepost([this](int id) { postCommand(id); });
+  // Cut and copy follow the rows selected: their shortcuts must be live at once.
+  connect(list_->selection(), &QItemSelectionModel::selectionChanged, this, [this] { updateCommandStates(); });
   connect(list_, &CItemsListView::statusText, this, [this](const QString& t) { statusBar()->showMessage(t); });
   connect(list_, &CItemsListView::commandRequested, this, [this](int id) { postCommand(id); });
   connect(list_, &CItemsListView::contextMenuRequested, this, [this](const QPoint& at) { popupDrawingMenu(at); });
@@ -109,6 +113,8 @@ void CMainFrame::build() {
   auto* stateTimer = new QTimer(this);
   connect(stateTimer, &QTimer::timeout, this, &CMainFrame::updateCommandStates);
   connect(qApp, &QApplication::focusChanged, this, [this] { updateCommandStates(); });
+  // Files another application puts on the clipboard are read again at the next question.
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { clipboardRead_ = false; });
   stateTimer->start(500);
 }
 

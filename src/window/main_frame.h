@@ -12,11 +12,17 @@
 // class (CMainFrame, CDirTreeView, CItemsListView, CSortListView).
 
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPointer>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "library/command_ids.h"
+#include "library/transfer_into.h"
+#include "library/transfer_record.h"
 #include "library/tree_environment.h"
 #include "window/worker_control.h"
 
@@ -26,6 +32,7 @@ class CItemsListView;
 class ZipPackageBrowser;
 namespace library {
 class HostRequests;
+struct TreeNode;
 }
 class QActionGroup;
 class QLabel;
@@ -82,6 +89,18 @@ class CMainFrame : public QMainWindow {
   // The tree pane's share of the frame width.
   double paneRatio() const;
 
+  // What was cut or copied and waits to be pasted; nothing when nothing was.
+  const std::optional<library::TransferRecord>& transferRecord() const { return transfer_; }
+  // Cut (copy false) or copy from the pane that has the focus: the tree's folder or the
+  // list's selected drawings. Fills the record, writes the clipboard, ghosts what was cut.
+  void take(bool copy);
+  // Pastes the record, or else the files on the clipboard, into a folder of the tree.
+  // `contents` asks the folder's capabilities about its drawings (the list's paste).
+  void pasteInto(library::TreeNode* target, bool contents);
+  // Files from another application dropped on a folder: moved, or copied, into it, with
+  // the list and tree brought up to date.
+  void dropFiles(const std::vector<std::filesystem::path>& paths, library::TreeNode* target, bool move);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -110,6 +129,16 @@ class CMainFrame : public QMainWindow {
   // The list's commands follow its focus, or the drawing menu it opened.
   bool listFocused() const;
   void runListMenuCommand(int id);
+  // Cut, copy and paste (main_frame_transfer.cpp).
+  void runEditCommand(int id);
+  std::optional<library::TransferRecord> pasteSource();
+  bool pasteReady(bool listFocus);
+  void writeClipboard(const std::vector<std::filesystem::path>& paths, bool cut);
+  void discardTransfer();
+  library::TransferIntoResult runTransfer(const std::vector<std::filesystem::path>& sources,
+                                         const std::filesystem::path& folder, bool copy);
+  void showArrivals(const library::TransferIntoResult& result, const std::filesystem::path& folder,
+                    std::uint64_t targetSerial, bool moved);
 
   std::unique_ptr<CZIRUdaDoc> doc_;
   std::unique_ptr<library::TreeEnvironment> env_;
@@ -135,4 +164,10 @@ class CMainFrame : public QMainWindow {
   bool closing_ = false;
   bool destroying_ = false;
   bool fromListMenu_ = false;  // while the drawing menu's states are made or its choice runs
+  std::optional<library::TransferRecord> transfer_;
+  std::uint64_t transferNode_ = 0;       // the tree item of a folder taken
+  QPointer<QMimeData> clipboardData_;    // what the window last put on the clipboard
+  // The files another application left on the clipboard, read once per change.
+  std::optional<library::TransferRecord> clipboardFiles_;
+  bool clipboardRead_ = false;
 };

@@ -182,6 +182,8 @@ void CMainFrame::updateCommandStates() {
   ctx.listRows = list_->model().rowCount();
   ctx.listSelected = static_cast<int>(list_->selectedRows().size());
   ctx.hostAttached = list_->hostRequests() != nullptr;
+  ctx.listCaps = tree_->capabilities(tree_->selectedNode(), true);
+  ctx.pasteReady = pasteReady(ctx.listHasFocus);
   for (auto& [id, a] : actions_) a->setEnabled(library::commandEnabled(id, ctx));
   actions_[library::cmd::kUsePreset]->setChecked(preset_);
   actions_[library::cmd::kStatusBar]->setChecked(!statusBar()->isHidden());
@@ -310,6 +312,9 @@ void CMainFrame::runCommand(int id) {
     case kRename:
       if (!listFocused()) tree_->renameSelected();
       break;
+    case kCut:
+    case kCopy:
+    case kPaste: runEditCommand(id); break;
     case kDelete:
       if (tree_->hasFocus() || !QApplication::focusWidget() || QApplication::focusWidget() == this) {
         tree_->deleteTarget();

@@ -282,9 +282,10 @@ TEST_F(LibraryWindowTest, CommandsWaitingForLaterPartsAreDisabled) {
   auto& frame = open();
   frame.updateCommandStates();
   for (int id : {library::cmd::kNewLibrary, library::cmd::kOpenInCad, library::cmd::kBlockBar, library::cmd::kPack, library::cmd::kImport, library::cmd::kSearch,
-                 library::cmd::kOptions, library::cmd::kInsert, library::cmd::kCut})
+                 library::cmd::kOptions, library::cmd::kInsert, library::cmd::kPaste})
     EXPECT_FALSE(frame.action(id)->isEnabled()) << id;
-  for (int id : {library::cmd::kNewFolder, library::cmd::kRename, library::cmd::kDelete, library::cmd::kRefresh, library::cmd::kUpOneLevel})
+  for (int id : {library::cmd::kNewFolder, library::cmd::kRename, library::cmd::kDelete, library::cmd::kRefresh, library::cmd::kUpOneLevel,
+                 library::cmd::kCut, library::cmd::kCopy})
     EXPECT_TRUE(frame.action(id)->isEnabled()) << id;
   EXPECT_FALSE(frame.action(library::cmd::kNewShortcut)->isEnabled());
 }

@@ -319,7 +319,7 @@ TEST_F(LibraryWindowInput, RightClickOnARowShowsTheDrawingMenuAndRunsItsChoice) 
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
   const QStringList shown = popupDuring([&] { clickRow("gate", Qt::RightButton); }, "插入(&I)...");
   EXPECT_EQ(shown, (QStringList{"插入(&I)...", "新建图块(&N)... (disabled)", "新建并替换(&P)... (disabled)",
-                                "在ACAD中打开(&O)... (disabled)", "剪切(&T) (disabled)", "复制(&C) (disabled)",
+                                "在ACAD中打开(&O)... (disabled)", "剪切(&T)", "复制(&C)",
                                 "粘贴(&P) (disabled)", "属性"}));
   // The row under the click became the selection, and the choice went to it.
   EXPECT_EQ(frame_->list().selectedNames(), "gate|");

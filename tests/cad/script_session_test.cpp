@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "cad/aced.h"
 #include "cad/acscript.h"
 #include "cad/ads.h"
 #include "cad/host/host.h"
@@ -94,6 +95,10 @@ TEST_F(ScriptSession, DropVerbInsertsTheDrawingOnceTheHostIsIdleCancellingAWaiti
 
   EXPECT_EQ(runScript("@drop " + (dir / "notes.txt").string() + " 1,1\n").failures, 1) << "no drawing";
   EXPECT_EQ(runScript("@drop " + file + "\n").failures, 1) << "no point";
+  acedGetAcadFrame()->BeginModalState();
+  EXPECT_EQ(runScript("@drop " + file + " 1,1\n").failures, 1) << "the modal host takes no input";
+  acedGetAcadFrame()->EndModalState();
+  EXPECT_EQ(Host::instance().allEntities().size(), 1u);
 }
 
 }  // namespace

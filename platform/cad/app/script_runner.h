@@ -26,6 +26,9 @@
 //                           the view's mouse handling (needs --window): at the command
 //                           prompt it picks for the pre-selection, at "Select objects:" it
 //                           selects what lies under the pick box, elsewhere it picks the point
+//   @drop FILES X,Y         with --window: drop the files on the drawing at this UCS point
+//                           through the view's drag and drop handling (headless, the
+//                           script language's own @drop hands them to the host directly)
 //   @screenshot PATH [TITLE] save a PNG of the host window (needs --window), or of the
 //                           visible top-level window whose title contains TITLE; PATH may
 //                           be quoted ("a b.png") and its folders are made

@@ -104,6 +104,8 @@ void Host::type(std::string line) {
 }
 
 bool Host::drop(const std::vector<std::string>& files, const AcGePoint3d& world) {
+  // In its modal state the host takes no input, a drop no more than a click.
+  if (frame_->InModalState()) return false;
   std::vector<std::string> drawings = DropTargets::drawingFiles(files);
   if (drawings.empty()) return false;
   drops_.push_back({std::move(drawings), world});

@@ -86,7 +86,8 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   // Files dropped on the drawing: the drawings among them (DropTargets::drawingFiles) are
   // queued and run when the host is next idle (runPending), as one command: the handlers of
   // applications are offered them, else each is inserted by INSERT at `world` (scale 1,
-  // rotation 0). A command that runs is cancelled first. False when none is a drawing.
+  // rotation 0). A command that runs is cancelled first. False when none is a drawing, and
+  // while the frame is in its modal state (its window then takes no drop either).
   bool drop(const std::vector<std::string>& files, const AcGePoint3d& world);
   DropTargets& dropTargets() { return dropTargets_; }
   // Escape from another window or a program: cancels the prompt that waits, if any; while

@@ -181,7 +181,7 @@ bool ScriptSession::runVerb(const std::string& line, InputEvent& event) {
       return false;
     }
     if (!host.drop(files, host.ucsToWorld().apply(AcGePoint3d(at.x, at.y, 0))))
-      fail("@drop: no drawing among \"" + arg + "\"");
+      fail("@drop: the host took no drawing of \"" + arg + "\" (none is one, or the host is modal)");
     return false;
   }
   if (const ScriptVerbs::Handler* h = host.scriptVerbs().find(verb)) {

@@ -173,7 +173,8 @@ void CDirTreeView::dropFolder(TreeNode& dragged, TreeNode& target, bool rightBut
     library::showMessage(library::messageIdFor(verdict), os::Icon::Error, os::Buttons::Ok, name);
     return;
   }
-  // An allowed drop is a cut and paste into the target, carried out by the transfer layer.
+  // An allowed drop is a cut and paste into the target.
+  emit folderTransferRequested(dragged.serial, target.serial, false);
 }
 
 std::unique_ptr<QMenu> CDirTreeView::makeRightDropMenu(const TreeNode& dragged) {

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int kSerialRole = Qt::UserRole + 1;
 constexpr const char* kDragMime = "application/x-drawvault-tree-folder";
+// Marks a drag of rows of the item list (beside their text/uri-list).
+constexpr const char* kListRowsMime = "application/x-drawvault-list-rows";
 
 std::string text(int id) { return library::settingsStore().loadString(id); }
 
@@ -107,8 +110,6 @@ void CDirTreeView::fillRoots() {
   library::SettingsStore& s = library::settingsStore();
   tree_.setOptions(s.optionBits(), s.editShellFolder());
   tree_.setLabels(labels());
-  // Dropping onto the tree follows the editing setting, as the option sheet sets it.
-  setAcceptDrops(true);
   clear();
   tree_.fillRoots();
   const std::string last = s.lastPath();
@@ -457,22 +458,50 @@ void CDirTreeView::startDrag(Qt::MouseButton button) {
   dragged_ = 0;
 }
 
+namespace {
+// Local files of a drop: the file URIs, else a path given as text.
+QStringList droppedPaths(const QMimeData* mime) {
+  QStringList paths;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  return paths;
+}
+}  // namespace
+
 void CDirTreeView::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasFormat(kDragMime)) event->acceptProposedAction();
+  else if (!droppedPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
   else QTreeWidget::dragEnterEvent(event);
 }
 
 void CDirTreeView::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasFormat(kDragMime)) {
+  const bool files = !event->mimeData()->hasFormat(kDragMime) && !droppedPaths(event->mimeData()).isEmpty();
+  if (event->mimeData()->hasFormat(kDragMime) || files) {
     QTreeWidget::dragMoveEvent(event);  // auto-scroll and the drop highlight
-    event->acceptProposedAction();
+    TreeNode* target = nodeOf(itemAt(event->position().toPoint()));
+    // Files go only where pasting is allowed; rows of the list are moved, other files copied.
+    if (files && !(target && (tree_.capabilities(target, false) & library::cap::kPaste))) {
+      event->ignore();
+      return;
+    }
+    if (files) event->setDropAction(event->mimeData()->hasFormat(kListRowsMime) ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
   } else {
     QTreeWidget::dragMoveEvent(event);
   }
 }
 
 void CDirTreeView::dropEvent(QDropEvent* event) {
-  if (!event->mimeData()->hasFormat(kDragMime)) return QTreeWidget::dropEvent(event);
+  if (!event->mimeData()->hasFormat(kDragMime)) {
+    const QStringList paths = droppedPaths(event->mimeData());
+    TreeNode* target = nodeOf(itemAt(event->position().toPoint()));
+    if (paths.isEmpty() || !target) return QTreeWidget::dropEvent(event);
+    const bool rows = event->mimeData()->hasFormat(kListRowsMime);
+    event->setDropAction(rows ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+    emit filesDropped(paths, target->serial, rows);
+    return;
+  }
   QByteArray data = event->mimeData()->data(kDragMime);
   const bool right = data.endsWith('R');
   data.chop(1);
@@ -482,8 +511,11 @@ void CDirTreeView::dropEvent(QDropEvent* event) {
   if (!dragged || !target) return;
   if (right) {
     auto menu = makeRightDropMenu(*dragged);
-    menu->exec(mapToGlobal(event->position().toPoint()));
-    return;  // moving and copying come with the transfer layer
+    QAction* chosen = menu->exec(mapToGlobal(event->position().toPoint()));
+    const int id = chosen ? chosen->data().toInt() : 0;
+    if (id == library::cmd::kMoveHere || id == library::cmd::kCopyHere)
+      emit folderTransferRequested(dragged->serial, target->serial, id == library::cmd::kCopyHere);
+    return;
   }
   dropFolder(*dragged, *target, false);
 }

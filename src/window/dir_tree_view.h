@@ -111,6 +111,11 @@ class CDirTreeView : public QTreeWidget {
   void selectionPathChanged(const QString& displayPath);
   // A text for the status bar: why a command was refused.
   void statusText(const QString& text);
+  // Files dropped on a folder from another application (copied into it), or rows of the
+  // item list (moved into it): local paths, and the target's serial number.
+  void filesDropped(const QStringList& paths, qulonglong targetSerial, bool rowsOfTheList);
+  // An allowed drop of a folder on another: cut (or copy) it and paste it into the target.
+  void folderTransferRequested(qulonglong draggedSerial, qulonglong targetSerial, bool copy);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -3,6 +3,9 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+#include <set>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -124,6 +127,24 @@ Qt::ItemFlags ItemListModel::flags(const QModelIndex& index) const {
   if (index.isValid()) f |= Qt::ItemIsDragEnabled;
   if (index.isValid() && index.column() == 0 && editable_) f |= Qt::ItemIsEditable;
   return f;
+}
+
+QStringList ItemListModel::mimeTypes() const { return {"text/uri-list", kRowsMime}; }
+
+QMimeData* ItemListModel::mimeData(const QModelIndexList& indexes) const {
+  std::set<int> rows;
+  for (const QModelIndex& i : indexes)
+    if (i.isValid()) rows.insert(i.row());
+  QList<QUrl> urls;
+  for (int r : rows) {
+    const std::string path = pathOf_ ? pathOf_(r) : std::string();
+    if (!path.empty()) urls << QUrl::fromLocalFile(qs(path));
+  }
+  if (urls.isEmpty()) return nullptr;
+  auto* mime = new QMimeData();
+  mime->setUrls(urls);
+  mime->setData(kRowsMime, QByteArray());
+  return mime;
 }
 
 std::vector<dwg::DrawingItem> ItemListModel::items() const {

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,14 @@ class ItemListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Dragged rows carry their files as text/uri-list, for file managers and the host window,
+  // with a marker that tells the library tree they are rows of the list.
+  static constexpr const char* kRowsMime = "application/x-drawvault-list-rows";
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+  // The full path of a row's file, for dragging (set by the list).
+  void setPathOf(std::function<std::string(int row)> pathOf) { pathOf_ = std::move(pathOf); }
 
   const Row& row(int r) const { return rows_[static_cast<std::size_t>(r)]; }
   dwg::DrawingItem& item(int r) { return rows_[static_cast<std::size_t>(r)].item; }
@@ -97,4 +106,5 @@ class ItemListModel : public QAbstractTableModel {
   std::uint64_t run_ = 0;
   std::vector<std::uint16_t> runSequences_;
   res::Language::Subscription language_;
+  std::function<std::string(int row)> pathOf_;
 };

@@ -1,7 +1,10 @@
 #include "window/items_list_view.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -84,6 +87,7 @@ CItemsListView::CItemsListView(QWidget* parent) : CSortListView(parent), store_(
     }, v));
     v->installEventFilter(this);
     v->viewport()->installEventFilter(this);
+    v->viewport()->setAcceptDrops(true);
     v->setMouseTracking(true);
     connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
       emit commandRequested((QApplication::keyboardModifiers() & Qt::ShiftModifier) ? library::cmd::kInsertReplace : library::cmd::kInsert);
@@ -101,6 +105,7 @@ CItemsListView::CItemsListView(QWidget* parent) : CSortListView(parent), store_(
       emit contextMenuRequested(v->viewport()->mapToGlobal(pos));
     });
   }
+  model().setPathOf([this](int row) { return store_->isPackage() ? std::string() : fullPath(row); });
   const library::SettingsStore& s = library::settingsStore();
   model().setHeaderTexts({s.loadString(strid::kColumnBlockName), s.loadString(strid::kColumnFileName), s.loadString(strid::kColumnSize), s.loadString(strid::kColumnModified),
                           s.loadString(strid::kColumnComments)});
@@ -241,6 +246,11 @@ void CItemsListView::removeFiles(const std::vector<std::string>& fileNames) {
   for (int r = model().rowCount() - 1; r >= 0; --r)
     if (names.count(model().row(r).item.fileName)) model().removeRowAt(r);
   selectionChanged();
+}
+
+void CItemsListView::setDropsAccepted(bool on) {
+  detailsView()->viewport()->setAcceptDrops(on);
+  iconView()->viewport()->setAcceptDrops(on);
 }
 
 void CItemsListView::setCutPaths(const std::vector<fs::path>& paths) {
@@ -455,7 +465,33 @@ void CItemsListView::handOver(int commandId) {
   if (!requests_->send(commandId, file->path)) requests_->setPendingRequest(0);
 }
 
+QStringList CItemsListView::droppable(const QDropEvent& event) const {
+  QStringList paths;
+  // Rows dragged within the list stay where they are.
+  if (event.source() == detailsView() || event.source() == iconView()) return paths;
+  if (folder_.empty() || store_->isPackage() || !(folderCaps_ & library::cap::kPaste)) return paths;
+  if (event.mimeData()->hasFormat(ItemListModel::kRowsMime)) return paths;
+  for (const QUrl& url : event.mimeData()->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  return paths;
+}
+
 bool CItemsListView::eventFilter(QObject* watched, QEvent* event) {
+  // Files from other applications: moved into the shown folder, copied with Ctrl.
+  if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) &&
+      watched == currentView()->viewport()) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QStringList paths = droppable(*drop);
+    if (paths.isEmpty()) {
+      drop->ignore();
+      return true;
+    }
+    const bool copy = drop->modifiers() & Qt::ControlModifier;
+    drop->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+    drop->accept();
+    if (event->type() == QEvent::Drop) emit filesDropped(paths, !copy);
+    return true;
+  }
   // Cut, copy and paste of rows are the window's commands, not the view's copy of a cell.
   if (event->type() == QEvent::ShortcutOverride && watched == currentView()) {
     auto* key = static_cast<QKeyEvent*>(event);

@@ -33,6 +33,8 @@ class HostRequests;
 class ItemStore;
 }
 
+class QDropEvent;
+
 class CItemsListView : public CSortListView {
   Q_OBJECT
 
@@ -79,6 +81,9 @@ class CItemsListView : public CSortListView {
   void addFiles(const std::vector<std::string>& fileNames);
   // Rows of files that left the shown folder go.
   void removeFiles(const std::vector<std::string>& fileNames);
+  // Whether files dropped from elsewhere are taken at all.
+  void setDropsAccepted(bool on);
+
   // The files cut and waiting to be pasted: their rows are shown ghosted.
   void setCutPaths(const std::vector<std::filesystem::path>& paths);
 
@@ -116,6 +121,9 @@ class CItemsListView : public CSortListView {
   void commandRequested(int id);
   // A right click on a row (now selected), at a global position: the drawing context menu.
   void contextMenuRequested(const QPoint& globalPos);
+  // Files of another application dropped on the list: to be moved (or copied) into the
+  // shown folder.
+  void filesDropped(const QStringList& paths, bool move);
 
  protected:
   void selectionChanged() override;
@@ -134,6 +142,9 @@ class CItemsListView : public CSortListView {
 
   void startThumbnails();
   void applyCut();
+  // A drag over the list from elsewhere: the local files it brings, when the shown folder
+  // takes them.
+  QStringList droppable(const QDropEvent& event) const;
   QImage placeholderImage() const;
   QSize thumbnailSize() const;
   void reopenEdit(int row);

@@ -102,6 +102,21 @@ void CMainFrame::build() {
   connect(list_, &CItemsListView::statusText, this, [this](const QString& t) { statusBar()->showMessage(t); });
   connect(list_, &CItemsListView::commandRequested, this, [this](int id) { postCommand(id); });
   connect(list_, &CItemsListView::contextMenuRequested, this, [this](const QPoint& at) { popupDrawingMenu(at); });
+  // Drops run once the drag is over, not inside it.
+  const auto localPaths = [](const QStringList& paths) {
+    std::vector<std::filesystem::path> out;
+    for (const QString& p : paths) out.emplace_back(p.toStdString());
+    return out;
+  };
+  connect(list_, &CItemsListView::filesDropped, this, [this, localPaths](const QStringList& paths, bool move) {
+    dropFiles(localPaths(paths), tree_->selectedNode(), move);
+  }, Qt::QueuedConnection);
+  connect(tree_, &CDirTreeView::filesDropped, this, [this, localPaths](const QStringList& paths, qulonglong target, bool rows) {
+    dropOnTreeFolder(localPaths(paths), target, rows);
+  }, Qt::QueuedConnection);
+  connect(tree_, &CDirTreeView::folderTransferRequested, this, [this](qulonglong dragged, qulonglong target, bool copy) {
+    transferFolder(dragged, target, copy);
+  }, Qt::QueuedConnection);
   connect(tree_, &CDirTreeView::statusText, this, [this](const QString& t) { statusBar()->showMessage(t); });
 
   list_->setReselectNames(settings.lastItems());

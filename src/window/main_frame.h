@@ -100,6 +100,15 @@ class CMainFrame : public QMainWindow {
   // Files from another application dropped on a folder: moved, or copied, into it, with
   // the list and tree brought up to date.
   void dropFiles(const std::vector<std::filesystem::path>& paths, library::TreeNode* target, bool move);
+  // Dropped on a folder of the tree: files of another application (copied), or rows of the
+  // list (moved, with their slides).
+  void dropOnTreeFolder(const std::vector<std::filesystem::path>& paths, std::uint64_t targetSerial, bool rowsOfTheList);
+  // The tree and the list take drops while General/EditShellFolder is on, as the options
+  // sheet applies it (a new window takes them from the start).
+  void applyEditingOption();
+  void setDropTargets(bool on);
+  // A folder of the tree dragged onto another: cut (or copied) and pasted there.
+  void transferFolder(std::uint64_t draggedSerial, std::uint64_t targetSerial, bool copy);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -133,6 +142,7 @@ class CMainFrame : public QMainWindow {
   void runEditCommand(int id);
   std::optional<library::TransferRecord> pasteSource();
   bool pasteReady(bool listFocus);
+  void takeFolder(library::TreeNode& node, bool copy);
   void writeClipboard(const std::vector<std::filesystem::path>& paths, bool cut);
   void discardTransfer();
   library::TransferIntoResult runTransfer(const std::vector<std::filesystem::path>& sources,

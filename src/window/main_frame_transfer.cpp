@@ -57,6 +57,13 @@ void CMainFrame::runEditCommand(int id) {
   else take(id == kCopy);
 }
 
+void CMainFrame::applyEditingOption() { setDropTargets(library::settingsStore().editShellFolder()); }
+
+void CMainFrame::setDropTargets(bool on) {
+  tree_->setAcceptDrops(on);
+  list_->setDropsAccepted(on);
+}
+
 void CMainFrame::take(bool copy) {
   std::optional<library::TransferRecord> record;
   std::uint64_t node = 0;
@@ -69,18 +76,49 @@ void CMainFrame::take(bool copy) {
     record = library::takeDrawings(list_->folder(), drawings, copy);
     if (!copy) cut = record->sourcePaths;
   } else {
-    TreeNode* target = tree_->targetNode();
-    if (!target) return;
-    const fs::path folder = tree_->model().fileSystemPath(*target);
-    if (folder.empty() || target->inPackage) return library::internalError(__LINE__, "MainFrm");
-    record = library::takeFolder(folder, copy);
-    node = target->serial;
+    if (TreeNode* target = tree_->targetNode()) takeFolder(*target, copy);
+    return;
   }
   transfer_ = std::move(record);
   transferNode_ = node;
   list_->setCutPaths(cut);
   tree_->setCutNode(copy ? 0 : node);
   writeClipboard(transfer_->sourcePaths, !copy);
+  updateCommandStates();
+}
+
+void CMainFrame::takeFolder(TreeNode& node, bool copy) {
+  const fs::path folder = tree_->model().fileSystemPath(node);
+  if (folder.empty() || node.inPackage) return library::internalError(__LINE__, "MainFrm");
+  transfer_ = library::takeFolder(folder, copy);
+  transferNode_ = node.serial;
+  list_->setCutPaths({});
+  tree_->setCutNode(copy ? 0 : node.serial);
+  writeClipboard(transfer_->sourcePaths, !copy);
+  updateCommandStates();
+}
+
+void CMainFrame::transferFolder(std::uint64_t draggedSerial, std::uint64_t targetSerial, bool copy) {
+  TreeNode* dragged = tree_->model().findBySerial(draggedSerial);
+  if (!dragged || !tree_->model().findBySerial(targetSerial)) return;
+  takeFolder(*dragged, copy);
+  pasteInto(tree_->model().findBySerial(targetSerial), false);
+}
+
+void CMainFrame::dropOnTreeFolder(const std::vector<fs::path>& paths, std::uint64_t targetSerial, bool rowsOfTheList) {
+  TreeNode* target = tree_->model().findBySerial(targetSerial);
+  if (!target || paths.empty()) return;
+  if (!rowsOfTheList) return dropFiles(paths, target, false);
+  // Rows of the list are cut and pasted into the folder, their slides along; released over
+  // the folder they came from, nothing happens.
+  const fs::path folder = tree_->model().fileSystemPath(*target);
+  if (sameFolder(folder, paths.front().parent_path())) return;
+  if (!(tree_->capabilities(target, false) & library::cap::kPaste)) {
+    library::showMessage(kPasteRefused, os::Icon::Error);
+    return;
+  }
+  const auto result = runTransfer(library::withSlides(paths), folder, false);
+  showArrivals(result, folder, targetSerial, true);
   updateCommandStates();
 }
 

@@ -10,8 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QListView>
 #include <QMimeData>
 #include <QTreeView>
+#include <QUrl>
 #include <fstream>
 
 #include "drawing/dwg_fixture.h"
@@ -244,6 +246,71 @@ TEST_F(TransferWindow, PasteTakesFilesAFileManagerPutOnTheClipboard) {
   EXPECT_TRUE(fs::exists(home_ / "Lib/other/bolt.dwg"));
   EXPECT_TRUE(fs::exists(elsewhere / "bolt.dwg"));
   EXPECT_EQ(rows(), (std::vector<std::string>{"bolt.dwg"}));
+}
+
+// What a drag from elsewhere does when released over `target` at `at`.
+void dropOn(QWidget* target, QPoint at, const QMimeData& mime, Qt::KeyboardModifiers modifiers) {
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(target, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(target, &move);
+  ASSERT_TRUE(move.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(target, &drop);
+  QTest::qWait(50);  // the drop runs once the drag is over
+}
+
+TEST_F(TransferWindow, DropOnAnExistingDrawingAnsweredYesKeepsTheOldOneAsBakAndListsTheNewOnce) {
+  home_.write("Lib/门窗/door.dwg", drawingNamed("old door"));
+  home_.write("Lib/门窗/door.bak", "an older backup");
+  dvtest::TempDir elsewhere;
+  elsewhere.write("door.dwg", drawingNamed("new door"));
+  open("我的图库\\门窗");
+  prompter_.queue(os::ScriptedAnswer::press(os::Answer::Yes));
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString((elsewhere / "door.dwg").string()))});
+  dropOn(view()->viewport(), view()->viewport()->rect().center(), mime, Qt::ControlModifier);  // Ctrl: a copy
+  EXPECT_EQ(messageIds(), (std::vector<int>{61361}));
+  EXPECT_EQ(fileBytes(home_ / "Lib/门窗/door.bak"), drawingNamed("old door"));
+  EXPECT_EQ(fileBytes(home_ / "Lib/门窗/door.dwg"), drawingNamed("new door"));
+  EXPECT_TRUE(fs::exists(elsewhere / "door.dwg"));
+  ASSERT_EQ(rows(), (std::vector<std::string>{"door.dwg"}));
+  EXPECT_EQ(frame_->list().model().row(0).cells[0], "new door");
+  EXPECT_EQ(frame_->list().selectedRows(), (std::vector<int>{0}));
+}
+
+TEST_F(TransferWindow, DropTargetsFollowTheEditingOptionOnceApplied) {
+  open("我的图库\\门窗");
+  // A new window takes drops; applying the options with editing off revokes them.
+  EXPECT_TRUE(frame_->tree().acceptDrops());
+  EXPECT_TRUE(view()->viewport()->acceptDrops());
+  library::settingsStore().setEditShellFolder(false);
+  frame_->applyEditingOption();
+  EXPECT_FALSE(frame_->tree().acceptDrops());
+  EXPECT_FALSE(view()->viewport()->acceptDrops());
+  library::settingsStore().setEditShellFolder(true);
+  frame_->applyEditingOption();
+  EXPECT_TRUE(frame_->tree().acceptDrops());
+  EXPECT_TRUE(frame_->list().iconView()->viewport()->acceptDrops());
+}
+
+TEST_F(TransferWindow, RowsDroppedOnATreeFolderMoveThereAndLeaveTheList) {
+  for (const char* name : {"door", "gate"}) home_.write(std::string("Lib/门窗/") + name + ".dwg", drawingNamed(name));
+  home_.write("Lib/门窗/door.sld", "slide of door");
+  open("我的图库\\门窗");
+  std::unique_ptr<QMimeData> mime(frame_->list().model().mimeData({frame_->list().model().index(rowOf("door.dwg"), 0)}));
+  ASSERT_TRUE(mime);
+  ASSERT_EQ(mime->urls().size(), 1);
+  EXPECT_EQ(mime->urls()[0].toLocalFile().toStdString(), (home_ / "Lib/门窗/door.dwg").string());
+  CDirTreeView& tree = frame_->tree();
+  QTreeWidgetItem* other = tree.itemOf(tree.model().locate("我的图库\\other").node);
+  ASSERT_TRUE(other);
+  dropOn(tree.viewport(), tree.visualItemRect(other).center(), *mime, {});
+  EXPECT_TRUE(fs::exists(home_ / "Lib/other/door.dwg"));
+  EXPECT_TRUE(fs::exists(home_ / "Lib/other/door.sld"));
+  EXPECT_FALSE(fs::exists(home_ / "Lib/门窗/door.dwg"));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"gate.dwg"}));
+  EXPECT_TRUE(prompter_.records().empty());
 }
 
 }  // namespace

@@ -384,6 +384,7 @@ void CDirTreeView::contextMenuEvent(QContextMenuEvent* event) {
   std::error_code ec;
   ctx.folderExists = !node->folder.empty() && std::filesystem::is_directory(node->folder, ec);
   ctx.hasParent = node->parent != nullptr;
+  ctx.pasteReady = canPaste_ && canPaste_(*node);
   for (const auto& e : layout) {
     QAction* a = menu.addAction(qs(text(e.textId)));
     a->setData(e.commandId);
@@ -399,6 +400,11 @@ void CDirTreeView::contextMenuEvent(QContextMenuEvent* event) {
     case library::cmd::kRename: renameSelected(); break;
     case library::cmd::kDelete: deleteTarget(); break;
     case library::cmd::kRedirect: redirect(); break;
+    case library::cmd::kCut:
+    case library::cmd::kCopy:
+    case library::cmd::kPaste:
+      if (runEdit_) runEdit_(chosen->data().toInt(), *node);
+      break;
     default: break;
   }
   contextTarget_ = 0;

@@ -102,6 +102,14 @@ class CDirTreeView : public QTreeWidget {
   // Selects a node, expanding its ancestors, and shows it.
   void showNode(library::TreeNode* node) { selectNode(node); }
 
+  // Cut, copy and paste of the context menu are the frame's: whether paste into a folder is
+  // offered, and what runs the chosen command for the folder.
+  void setEditCommands(std::function<bool(library::TreeNode&)> canPaste,
+                       std::function<void(int, library::TreeNode&)> run) {
+    canPaste_ = std::move(canPaste);
+    runEdit_ = std::move(run);
+  }
+
   // Lets commands be posted again once the worker stopped (set by the frame).
   void setRepost(std::function<void(int)> repost) { repost_ = std::move(repost); }
 
@@ -152,4 +160,6 @@ class CDirTreeView : public QTreeWidget {
   std::uint64_t dragged_ = 0;
   std::uint64_t cut_ = 0;
   std::function<void(int)> repost_;
+  std::function<bool(library::TreeNode&)> canPaste_;
+  std::function<void(int, library::TreeNode&)> runEdit_;
 };

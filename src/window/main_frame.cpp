@@ -16,6 +16,7 @@
 #include "cad/aced.h"
 #include "library/command_ids.h"
 #include "library/frame_bar_layout.h"
+#include "library/library_tree.h"
 #include "library/menu_layout.h"
 #include "library/settings_store.h"
 #include "packages/zip_package_browser.h"
@@ -97,6 +98,12 @@ void CMainFrame::build() {
   });
   connect(tree_, &CDirTreeView::selectionPathChanged, this, [this](const QString&) { updateCommandStates(); });
   tree_->setRepost([this](int id) { postCommand(id); });
+  tree_->setEditCommands(
+      [this](library::TreeNode& node) { return pasteReadyFor(&node, false); },
+      [this](int id, library::TreeNode& node) {
+        if (id == library::cmd::kPaste) pasteInto(&node, false);
+        else takeFolder(node, id == library::cmd::kCopy);
+      });
   // Cut and copy follow the rows selected: their shortcuts must be live at once.
   connect(list_->selection(), &QItemSelectionModel::selectionChanged, this, [this] { updateCommandStates(); });
   connect(list_, &CItemsListView::statusText, this, [this](const QString& t) { statusBar()->showMessage(t); });

@@ -142,6 +142,7 @@ class CMainFrame : public QMainWindow {
   void runEditCommand(int id);
   std::optional<library::TransferRecord> pasteSource();
   bool pasteReady(bool listFocus);
+  bool pasteReadyFor(library::TreeNode* target, bool contents);
   void takeFolder(library::TreeNode& node, bool copy);
   void writeClipboard(const std::vector<std::filesystem::path>& paths, bool cut);
   void discardTransfer();

@@ -166,11 +166,13 @@ std::optional<library::TransferRecord> CMainFrame::pasteSource() {
 }
 
 bool CMainFrame::pasteReady(bool listFocus) {
-  TreeNode* target = listFocus ? tree_->selectedNode() : tree_->targetNode();
+  return pasteReadyFor(listFocus ? tree_->selectedNode() : tree_->targetNode(), listFocus);
+}
+
+bool CMainFrame::pasteReadyFor(TreeNode* target, bool contents) {
   if (!target) return false;
-  const std::uint32_t caps = tree_->capabilities(target, listFocus);
-  if (!(caps & library::cap::kPaste)) return false;
-  return library::pasteEnabled(pasteSource(), tree_->model().fileSystemPath(*target), true, !listFocus);
+  if (!(tree_->capabilities(target, contents) & library::cap::kPaste)) return false;
+  return library::pasteEnabled(pasteSource(), tree_->model().fileSystemPath(*target), true, !contents);
 }
 
 void CMainFrame::pasteInto(TreeNode* target, bool contents) {

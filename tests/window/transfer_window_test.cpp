@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QListView>
+#include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 #include <QTreeView>
 #include <QUrl>
@@ -277,6 +279,38 @@ TEST_F(TransferWindow, DropOnAnExistingDrawingAnsweredYesKeepsTheOldOneAsBakAndL
   ASSERT_EQ(rows(), (std::vector<std::string>{"door.dwg"}));
   EXPECT_EQ(frame_->list().model().row(0).cells[0], "new door");
   EXPECT_EQ(frame_->list().selectedRows(), (std::vector<int>{0}));
+}
+
+TEST_F(TransferWindow, TheTreesContextMenuPastesIntoTheFolderClicked) {
+  home_.write("Lib/门窗/door.dwg", drawingNamed("door"));
+  open("我的图库\\门窗");
+  clickRow("door.dwg");
+  key(view(), Qt::Key_C);
+  CDirTreeView& tree = frame_->tree();
+  QTreeWidgetItem* other = tree.itemOf(tree.model().locate("我的图库\\other").node);
+  ASSERT_TRUE(other);
+  // Chooses "粘贴(&P)" from the menu the right click opens, once it shows.
+  bool pasteEnabled = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    poll.stop();
+    for (QAction* a : menu->actions()) {
+      if (a->text() != "粘贴(&P)") continue;
+      pasteEnabled = a->isEnabled();
+      if (pasteEnabled) menu->setActiveAction(a);
+    }
+    if (pasteEnabled) QTest::keyClick(menu, Qt::Key_Return);
+    else menu->close();
+  });
+  poll.start(50);
+  QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualItemRect(other).center());
+  QTest::qWait(100);
+  poll.stop();
+  EXPECT_TRUE(pasteEnabled);
+  EXPECT_TRUE(fs::exists(home_ / "Lib/other/door.dwg"));
+  EXPECT_TRUE(fs::exists(home_ / "Lib/门窗/door.dwg"));
 }
 
 TEST_F(TransferWindow, DropTargetsFollowTheEditingOptionOnceApplied) {

@@ -1,0 +1,161 @@
+// The library window and the desktop's clipboard on a real X server (Xvfb on display :75,
+// started here when none runs there): what the window copies, xclip reads back as file URIs,
+// and what xclip puts there as a file manager would, the window pastes. Skipped without
+// Xvfb or xclip.
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QProcess>
+#include <QTreeView>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "drawing/dwg_fixture.h"
+#include "library/clipboard_files.h"
+#include "library/settings_store.h"
+#include "library/tree_fixture.h"
+#include "os/codepage.h"
+#include "os/scripted_prompter.h"
+#include "support/module_home.h"
+#include "support/qt_app.h"
+#include "support/temp_dir.h"
+#include "window/dir_tree_view.h"
+#include "window/items_list_view.h"
+#include "window/library_document.h"
+#include "window/main_frame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDisplay = ":75";
+
+bool onPath(const char* program) {
+  const std::string probe = std::string("command -v ") + program + " > /dev/null 2>&1";
+  return std::system(probe.c_str()) == 0;
+}
+
+// Xvfb on :75 for the whole binary, unless one already serves it; the application is made
+// for it afterwards.
+class X11Display : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!onPath("Xvfb") || !onPath("xclip")) return;
+    if (!fs::exists("/tmp/.X11-unix/X75")) {
+      pid_ = fork();
+      if (pid_ == 0) {
+        execlp("Xvfb", "Xvfb", kDisplay, "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X75"); ++i) usleep(50000);
+    }
+    if (!fs::exists("/tmp/.X11-unix/X75")) return;
+    setenv("DISPLAY", kDisplay, 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ready = true;
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  static inline bool ready = false;
+
+ private:
+  pid_t pid_ = 0;
+};
+
+// Registered before the application's environment, so it sets up first.
+::testing::Environment* const display = ::testing::AddGlobalTestEnvironment(new X11Display);
+
+std::string drawingNamed(const std::string& name) {
+  dvtest::DwgFixture f;
+  f.entries.push_back({1, dvtest::record({os::toCp936(name), "1", "1", "0", ""})});
+  return f.build();
+}
+
+// Runs a program while the event loop keeps answering the X server (the window owns the
+// clipboard xclip asks for); its standard output.
+std::string runWhileServing(const QString& program, const QStringList& args, const QByteArray& input = {}) {
+  QProcess p;
+  p.start(program, args);
+  if (!input.isEmpty()) {
+    p.write(input);
+    p.closeWriteChannel();
+  }
+  for (int i = 0; i < 100 && p.state() != QProcess::NotRunning; ++i) QTest::qWait(50);
+  return p.readAllStandardOutput().toStdString();
+}
+
+class ClipboardX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!X11Display::ready) GTEST_SKIP() << "needs Xvfb and xclip";
+    dvtest::app();
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "the application runs on " << QGuiApplication::platformName().toStdString();
+    dvtest::makeFolders(home_.path(), {"Lib/门窗", "Lib/other"});
+    dvtest::copyStringTables(home_.path());
+    ASSERT_TRUE(library::settingsStore().initialise(home_.path()));
+    library::settingsStore().selectResources(0x0804);
+  }
+  void TearDown() override {
+    frame_.reset();
+    library::settingsStore().initialise({});
+  }
+  void open(const std::string& lastPath) {
+    home_.write("Vello.ini", os::toCp936("[General]\r\nListStyle=0x00000001\r\nLastPath=" + lastPath + "\r\n"));
+    auto doc = std::make_unique<CZIRUdaDoc>();
+    doc->open(home_ / "Lib.dat");
+    frame_.reset(new CMainFrame(std::move(doc), std::make_unique<dvtest::FakeTreeEnvironment>()));
+    frame_->setAttribute(Qt::WA_DeleteOnClose, false);
+    frame_->show();
+    frame_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    QTest::qWait(CDirTreeView::kSelectionTimerMs + 200);
+  }
+
+  dvtest::TempDir home_;
+  os::ScriptedPrompter prompter_;
+  os::ScopedPrompter scoped_{prompter_};
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(ClipboardX11, CopiedDrawingsReadBackWithXclipAsFileUris) {
+  home_.write("Lib/门窗/door.dwg", drawingNamed("door"));
+  home_.write("Lib/门窗/door.sld", "slide");
+  open("我的图库\\门窗");
+  ASSERT_EQ(frame_->list().model().rowCount(), 1);
+  frame_->list().currentView()->setFocus();
+  frame_->list().selectRow(0, true);
+  frame_->runCommand(library::cmd::kCopy);
+  ASSERT_TRUE(frame_->transferRecord());
+  const std::string uris = runWhileServing("xclip", {"-selection", "clipboard", "-t", "text/uri-list", "-o"});
+  EXPECT_EQ(uris, library::fileUri(home_ / "Lib/门窗/door.dwg") + "\r\n" + library::fileUri(home_ / "Lib/门窗/door.sld") + "\r\n");
+}
+
+TEST_F(ClipboardX11, UrisXclipPutOnTheClipboardArePastedIntoALibraryFolder) {
+  dvtest::TempDir elsewhere;
+  elsewhere.write("bolt.dwg", drawingNamed("bolt"));
+  open("我的图库\\other");
+  // xclip keeps serving the clipboard in the background, as a file manager would.
+  runWhileServing("xclip", {"-selection", "clipboard", "-t", "text/uri-list", "-i"},
+                  QByteArray::fromStdString(library::fileUri(elsewhere / "bolt.dwg") + "\r\n"));
+  QTest::qWait(200);
+  frame_->tree().setFocus();
+  frame_->updateCommandStates();
+  ASSERT_TRUE(frame_->action(library::cmd::kPaste)->isEnabled());
+  frame_->runCommand(library::cmd::kPaste);
+  EXPECT_TRUE(fs::exists(home_ / "Lib/other/bolt.dwg"));
+  ASSERT_EQ(frame_->list().model().rowCount(), 1);
+  EXPECT_EQ(frame_->list().model().row(0).item.fileName, "bolt.dwg");
+}
+
+}  // namespace

@@ -313,6 +313,27 @@ TEST_F(TransferWindow, TheTreesContextMenuPastesIntoTheFolderClicked) {
   EXPECT_TRUE(fs::exists(home_ / "Lib/门窗/door.dwg"));
 }
 
+TEST_F(TransferWindow, AFailedPasteNamesTheFileAndTheReasonAndLosesNothing) {
+  home_.write("Lib/门窗/door.dwg", drawingNamed("door"));
+  fs::create_directories(home_ / "Lib/other/door.dwg");  // a folder where the drawing would go
+  open("我的图库\\门窗");
+  clickRow("door.dwg");
+  key(view(), Qt::Key_X);
+  chooseFolder("我的图库\\other");
+  prompter_.queue(os::ScriptedAnswer::press(os::Answer::Yes));  // overwrite the folder?
+  key(&frame_->tree(), Qt::Key_V);
+  ASSERT_EQ(prompter_.records().size(), 2u);
+  EXPECT_EQ(prompter_.records()[0].stringId, 61415);
+  const auto& error = prompter_.records()[1];
+  EXPECT_EQ(error.icon, os::Icon::Error);
+  EXPECT_EQ(error.text.rfind("无法移动“", 0), 0u) << error.text;
+  EXPECT_NE(error.text.find((home_ / "Lib/other/door.dwg").string()), std::string::npos) << error.text;
+  EXPECT_EQ(fileBytes(home_ / "Lib/门窗/door.dwg"), drawingNamed("door"));
+  EXPECT_TRUE(fs::is_directory(home_ / "Lib/other/door.dwg"));
+  EXPECT_TRUE(rows().empty());
+  EXPECT_FALSE(frame_->transferRecord());  // a failed transfer is discarded
+}
+
 TEST_F(TransferWindow, DropTargetsFollowTheEditingOptionOnceApplied) {
   open("我的图库\\门窗");
   // A new window takes drops; applying the options with editing off revokes them.

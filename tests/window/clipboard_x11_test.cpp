@@ -1,5 +1,4 @@
-// The library window and the desktop's clipboard on a real X server (Xvfb on display :75,
-// started here when none runs there): what the window copies, xclip reads back as file URIs,
+// The library window and the desktop's clipboard on a real X server (an Xvfb started here): what the window copies, xclip reads back as file URIs,
 // and what xclip puts there as a file manager would, the window pastes. Skipped without
 // Xvfb or xclip.
 
@@ -35,29 +34,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDisplay = ":75";
-
 bool onPath(const char* program) {
   const std::string probe = std::string("command -v ") + program + " > /dev/null 2>&1";
   return std::system(probe.c_str()) == 0;
 }
 
-// Xvfb on :75 for the whole binary, unless one already serves it; the application is made
-// for it afterwards.
+// An Xvfb of this test program's own for the whole binary, on a display the server picks free
+// (-displayfd), so that tests run side by side never share a server or its clipboard; the
+// application is made for it afterwards.
 class X11Display : public ::testing::Environment {
  public:
   void SetUp() override {
     if (!onPath("Xvfb") || !onPath("xclip")) return;
-    if (!fs::exists("/tmp/.X11-unix/X75")) {
-      pid_ = fork();
-      if (pid_ == 0) {
-        execlp("Xvfb", "Xvfb", kDisplay, "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X75"); ++i) usleep(50000);
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
     }
-    if (!fs::exists("/tmp/.X11-unix/X75")) return;
-    setenv("DISPLAY", kDisplay, 1);
+    close(fds[1]);
+    // The server writes its display number and a line break once it accepts connections.
+    std::string number;
+    char c = 0;
+    while (number.size() < 8 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return;
+    const std::string display = ":" + number;
+    setenv("DISPLAY", display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     ready = true;
   }

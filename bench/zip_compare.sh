@@ -4,7 +4,7 @@
 # usage: zip_compare.sh DRAWVAULT CORPUS_DIR [WORK_DIR]
 # Make the corpus with zip_corpus.py; build drawvault as Release (-DDRAWVAULT_BENCH=ON).
 set -euo pipefail
-dv=$1
+dv=$(realpath "$1")  # the script changes folder before running it
 corpus=$(cd "$2" && pwd)
 work=${3:-$(mktemp -d /tmp/zip-bench-XXXXXX)}
 mkdir -p "$work"

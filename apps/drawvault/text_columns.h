@@ -8,6 +8,10 @@
 
 namespace dvtool {
 
+// The length of the well-formed UTF-8 sequence at the start of `s`, 0 when there is none
+// (`s` must not be empty).
+std::size_t utf8SequenceLength(std::string_view s);
+
 // The columns `text` (UTF-8; a byte that is not, one column) takes on a terminal.
 std::size_t displayWidth(std::string_view text);
 

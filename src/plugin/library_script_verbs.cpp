@@ -9,7 +9,7 @@
 
 #include "cad/acscript.h"
 #include "cad/ads.h"
-#include "library/display_path.h"
+#include "library/common_folders.h"
 #include "plugin/host_link.h"
 #include "window/dir_tree_view.h"
 #include "window/items_list_view.h"
@@ -31,43 +31,12 @@ CMainFrame* openWindow() {
   return nullptr;
 }
 
-// The display path of a folder on disk: the tree item with the longest folder that holds
-// it, followed by the rest of the path. Empty when no item holds it.
-std::string displayPathOf(CDirTreeView& view, const fs::path& given) {
-  library::LibraryTree& tree = view.model();
-  const fs::path target = given.lexically_normal();
-  const library::TreeNode* best = nullptr;
-  fs::path bestRest;
-  std::size_t bestLength = 0;
-  auto consider = [&](const library::TreeNode& node) {
-    if (node.folder.empty() || node.inPackage) return;
-    const fs::path folder = node.folder.lexically_normal();
-    const fs::path rest = target.lexically_relative(folder);
-    if (rest.empty() || *rest.begin() == "..") return;
-    if (folder.native().size() < bestLength) return;
-    best = &node;
-    bestRest = rest;
-    bestLength = folder.native().size();
-  };
-  for (const auto& root : tree.roots()) {
-    consider(*root);
-    for (const auto& child : root->children) consider(*child);
-  }
-  if (!best) return {};
-  std::string display = tree.displayPath(*best);
-  for (const auto& part : bestRest) {
-    if (part == ".") continue;
-    display += library::kDisplaySeparator;
-    display += part.string();
-  }
-  return display;
-}
-
 int selectFolder(const std::string& argument) {
   CMainFrame* frame = openWindow();
   if (!frame) return RTERROR;
-  const std::string display =
-      !argument.empty() && argument.front() == '/' ? displayPathOf(frame->tree(), fs::path(argument)) : argument;
+  const std::string display = !argument.empty() && argument.front() == '/'
+                                  ? library::displayPathOfFolder(frame->tree().model(), fs::path(argument))
+                                  : argument;
   if (display.empty() || !frame->selectFolder(display)) {
     print("library folder not found: " + argument);
     return RTERROR;

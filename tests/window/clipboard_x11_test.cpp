@@ -29,10 +29,12 @@
 #include "window/items_list_view.h"
 #include "window/library_document.h"
 #include "window/main_frame.h"
+#include "window/window_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using dvtest::drawingNamed;
 
 bool onPath(const char* program) {
   const std::string probe = std::string("command -v ") + program + " > /dev/null 2>&1";
@@ -82,12 +84,6 @@ class X11Display : public ::testing::Environment {
 // Registered before the application's environment, so it sets up first.
 ::testing::Environment* const display = ::testing::AddGlobalTestEnvironment(new X11Display);
 
-std::string drawingNamed(const std::string& name) {
-  dvtest::DwgFixture f;
-  f.entries.push_back({1, dvtest::record({os::toCp936(name), "1", "1", "0", ""})});
-  return f.build();
-}
-
 // Runs a program while the event loop keeps answering the X server (the window owns the
 // clipboard xclip asks for); its standard output.
 std::string runWhileServing(const QString& program, const QStringList& args, const QByteArray& input = {}) {
@@ -101,20 +97,13 @@ std::string runWhileServing(const QString& program, const QStringList& args, con
   return p.readAllStandardOutput().toStdString();
 }
 
-class ClipboardX11 : public ::testing::Test {
+class ClipboardX11 : public dvtest::LibraryHomeTest {
  protected:
   void SetUp() override {
     if (!X11Display::ready) GTEST_SKIP() << "needs Xvfb and xclip";
     dvtest::app();
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "the application runs on " << QGuiApplication::platformName().toStdString();
-    dvtest::makeFolders(home_.path(), {"Lib/门窗", "Lib/other"});
-    dvtest::copyStringTables(home_.path());
-    ASSERT_TRUE(library::settingsStore().initialise(home_.path()));
-    library::settingsStore().selectResources(0x0804);
-  }
-  void TearDown() override {
-    frame_.reset();
-    library::settingsStore().initialise({});
+    prepareHome({"Lib/门窗", "Lib/other"});
   }
   void open(const std::string& lastPath) {
     home_.write("Vello.ini", os::toCp936("[General]\r\nListStyle=0x00000001\r\nLastPath=" + lastPath + "\r\n"));
@@ -127,15 +116,10 @@ class ClipboardX11 : public ::testing::Test {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
     QTest::qWait(CDirTreeView::kSelectionTimerMs + 200);
   }
-
-  dvtest::TempDir home_;
-  os::ScriptedPrompter prompter_;
-  os::ScopedPrompter scoped_{prompter_};
-  std::unique_ptr<CMainFrame> frame_;
 };
 
 TEST_F(ClipboardX11, CopiedDrawingsReadBackWithXclipAsFileUris) {
-  home_.write("Lib/门窗/door.dwg", drawingNamed("door"));
+  home_.write("Lib/门窗/door.dwg", drawingNamed("door", false));
   home_.write("Lib/门窗/door.sld", "slide");
   open("我的图库\\门窗");
   ASSERT_EQ(frame_->list().model().rowCount(), 1);
@@ -149,7 +133,7 @@ TEST_F(ClipboardX11, CopiedDrawingsReadBackWithXclipAsFileUris) {
 
 TEST_F(ClipboardX11, UrisXclipPutOnTheClipboardArePastedIntoALibraryFolder) {
   dvtest::TempDir elsewhere;
-  elsewhere.write("bolt.dwg", drawingNamed("bolt"));
+  elsewhere.write("bolt.dwg", drawingNamed("bolt", false));
   open("我的图库\\other");
   // xclip keeps serving the clipboard in the background, as a file manager would.
   runWhileServing("xclip", {"-selection", "clipboard", "-t", "text/uri-list", "-i"},

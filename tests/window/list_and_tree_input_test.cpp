@@ -40,23 +40,14 @@
 #include "window/items_list_view.h"
 #include "window/library_document.h"
 #include "window/main_frame.h"
+#include "window/window_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace library::cmd;
-
-std::string drawingNamed(const std::string& name) {
-  dvtest::DwgFixture f;
-  f.entries.push_back({1, dvtest::record({os::toCp936(name), "1", "1", "0", ""})});
-  f.entries.push_back({2, dvtest::tinyBitmap()});
-  return f.build();
-}
-
-std::string fileBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using dvtest::drawingNamed;
+using dvtest::fileBytes;
 
 // A host that takes every request and keeps the pending one.
 class RecordingHost : public library::HostRequests {
@@ -78,19 +69,9 @@ class RecordingHost : public library::HostRequests {
   TempBlockFolder folder_;
 };
 
-class LibraryWindowInput : public ::testing::Test {
+class LibraryWindowInput : public dvtest::LibraryHomeTest {
  protected:
-  void SetUp() override {
-    dvtest::app();
-    dvtest::makeFolders(home_.path(), {"Lib/门窗", "mnt/parts"});
-    dvtest::copyStringTables(home_.path());
-    ASSERT_TRUE(library::settingsStore().initialise(home_.path()));
-    library::settingsStore().selectResources(0x0804);
-  }
-  void TearDown() override {
-    frame_.reset();
-    library::settingsStore().initialise({});
-  }
+  void SetUp() override { prepareHome({"Lib/门窗", "mnt/parts"}); }
   void writeIni(const std::string& utf8) { home_.write("Vello.ini", os::toCp936(utf8)); }
   CMainFrame& open() {
     auto doc = std::make_unique<CZIRUdaDoc>();
@@ -166,11 +147,7 @@ class LibraryWindowInput : public ::testing::Test {
     ASSERT_TRUE(a.Close());
   }
 
-  dvtest::TempDir home_;
-  os::ScriptedPrompter prompter_;
-  os::ScopedPrompter scoped_{prompter_};
   RecordingHost host_{home_.path()};
-  std::unique_ptr<CMainFrame> frame_;
 };
 
 TEST_F(LibraryWindowInput, EnterThatEndsAnInPlaceRenameEndsOnlyTheEdit) {

@@ -32,37 +32,20 @@
 #include "window/items_list_view.h"
 #include "window/library_document.h"
 #include "window/main_frame.h"
+#include "window/window_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace library::cmd;
+using dvtest::drawingNamed;
+using dvtest::fileBytes;
 
-std::string drawingNamed(const std::string& name) {
-  dvtest::DwgFixture f;
-  f.entries.push_back({1, dvtest::record({os::toCp936(name), "1", "1", "0", ""})});
-  f.entries.push_back({2, dvtest::tinyBitmap()});
-  return f.build();
-}
-
-std::string fileBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class TransferWindow : public ::testing::Test {
+class TransferWindow : public dvtest::LibraryHomeTest {
  protected:
   void SetUp() override {
-    dvtest::app();
-    dvtest::makeFolders(home_.path(), {"Lib/门窗/sub", "Lib/other"});
-    dvtest::copyStringTables(home_.path());
-    ASSERT_TRUE(library::settingsStore().initialise(home_.path()));
-    library::settingsStore().selectResources(0x0804);
+    prepareHome({"Lib/门窗/sub", "Lib/other"});
     QApplication::clipboard()->clear();
-  }
-  void TearDown() override {
-    frame_.reset();
-    library::settingsStore().initialise({});
   }
   CMainFrame& open(const std::string& lastPath) {
     home_.write("Vello.ini", os::toCp936("[General]\r\nListStyle=0x00000001\r\nLastPath=" + lastPath + "\r\n"));
@@ -118,11 +101,6 @@ class TransferWindow : public ::testing::Test {
     for (const auto& r : prompter_.records()) ids.push_back(r.stringId);
     return ids;
   }
-
-  dvtest::TempDir home_;
-  os::ScriptedPrompter prompter_;
-  os::ScopedPrompter scoped_{prompter_};
-  std::unique_ptr<CMainFrame> frame_;
 };
 
 TEST_F(TransferWindow, CutDrawingsMoveWithTheirSlidesOnPasteAndCannotBePastedTwice) {

@@ -48,6 +48,7 @@ void registerBuiltinCommands(Host& host) {
   registerDrawCommands(host);
   registerSettingCommands(host);
   registerFileCommands(host);
+  registerWblockCommand(host);
 }
 
 }  // namespace cadhost

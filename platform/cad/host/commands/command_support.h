@@ -26,5 +26,6 @@ void registerEditCommands(Host& host);
 void registerDrawCommands(Host& host);
 void registerSettingCommands(Host& host);
 void registerFileCommands(Host& host);
+void registerWblockCommand(Host& host);
 
 }  // namespace cadhost

@@ -54,6 +54,9 @@ bool commandEnabled(int id, const CommandContext& ctx) {
     case kInsert:
     case kInsertReplace:
     case kReplaceByName: return ctx.hostAttached && ctx.listSelected == 1;
+    // A new block is written into the shown folder, or over its one selected drawing.
+    case kNewBlock: return ctx.hostAttached && (ctx.listCaps & cap::kEditableMask) != 0;
+    case kNewAndReplace: return ctx.hostAttached && ctx.listSelected == 1 && (ctx.listCaps & cap::kEditableMask) != 0;
     case kUpOneLevel: return ctx.hasParent;
     case kExplore: return ctx.folderExists;
     case kMoveHere: return ctx.dragging && (ctx.draggedCaps & cap::kMove);

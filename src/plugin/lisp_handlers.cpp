@@ -1,11 +1,13 @@
 #include "plugin/lisp_handlers.h"
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "blockops/library_block_commands.h"
+#include "blockops/make_new_block.h"
 #include "bridge/request_state.h"
 #include "bridge/sysvar_guards.h"
 #include "cad/ads.h"
@@ -44,7 +46,9 @@ int runRequest(const resbuf* args, Work work) {
 }  // namespace
 
 int makeNewBlockHandler(const resbuf* args) {
-  if (acceptRequest(args)) ads_printf("\n%s is not available in this build.", "Making a new block");
+  // The window names a file of the request folder; a name that leaves it is no request.
+  if (!acceptRequest(args) || !*args->resval.rstring || std::strchr(args->resval.rstring, '/')) return ads_retvoid();
+  blockops::makeNewBlock(bridge::requestState().folder + args->resval.rstring, [] { returnToLibraryWindow(); });
   return ads_retvoid();
 }
 

@@ -138,6 +138,11 @@ class CMainFrame : public QMainWindow {
   // The list's commands follow its focus, or the drawing menu it opened.
   bool listFocused() const;
   void runListMenuCommand(int id);
+  // New block (32810) and new block over the selected drawing (32815): the request, or the
+  // host's return with the file it wrote (main_frame_new_block.cpp).
+  void runNewBlockCommand(int id);
+  void showNewBlock(const std::filesystem::path& written);
+  void rereadReplacedBlock(const std::filesystem::path& written);
   // Cut, copy and paste (main_frame_transfer.cpp).
   void runEditCommand(int id);
   std::optional<library::TransferRecord> pasteSource();

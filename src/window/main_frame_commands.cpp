@@ -51,6 +51,8 @@ QStyle::StandardPixmap iconFor(int id) {
 
 bool handedToHost(int id) { return id == library::cmd::kInsert || id == library::cmd::kInsertReplace || id == library::cmd::kReplaceByName; }
 
+bool isNewBlock(int id) { return id == library::cmd::kNewBlock || id == library::cmd::kNewAndReplace; }
+
 // Menu texts carry "&" mnemonics; a tooltip without a prompt shows the plain text.
 QString plain(QString s) { return s.remove('&'); }
 
@@ -297,6 +299,11 @@ void CMainFrame::runCommand(int id) {
     updateCommandStates();
     return;
   }
+  if (isNewBlock(id) && list_->hostRequests() && list_->hostRequests()->pendingRequest() != 0) {
+    runNewBlockCommand(id);
+    updateCommandStates();
+    return;
+  }
   if (QAction* a = action(id)) {
     updateCommandStates();
     if (!a->isEnabled()) return;
@@ -375,6 +382,8 @@ void CMainFrame::runCommand(int id) {
     case kInsert:
     case kInsertReplace:
     case kReplaceByName: list_->handOver(id); break;
+    case kNewBlock:
+    case kNewAndReplace: runNewBlockCommand(id); break;
     case kInsertSettings: runInsertSettingsDialog(this); break;
     case kUsePreset:
       // The stored flag is the truth: the settings file may have changed since the window opened.

@@ -1,6 +1,7 @@
 #pragma once
 // The drawing database, as far as applications use it: objects and ids, symbol tables,
-// entities, block references and attributes, hatches, dimensions, extents, deep cloning.
+// entities (splines and the older polylines too), block references and attributes, hatches,
+// dimensions, extents, deep cloning.
 //
 // Host main thread only. Conversions between entity names (ads_name) and object ids are
 // in ads.h's companions below.
@@ -15,7 +16,9 @@
 #include "cad/db/hatch.h"
 #include "cad/db/id_mapping.h"
 #include "cad/db/object.h"
+#include "cad/db/old_polylines.h"
 #include "cad/db/solids.h"
+#include "cad/db/spline.h"
 #include "cad/db/summary_info.h"
 #include "cad/db/symbol_tables.h"
 #include "cad/db/text.h"

@@ -21,7 +21,7 @@ bool finite(const AcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p
 // Kinds without a class of their own in the host, known by their DXF name, that are drawn
 // through their explode.
 bool isExplodedKind(std::string_view dxfName) {
-  return dxfName == "MLINE" || dxfName == "LEADER" || dxfName == "DIMENSION";
+  return dxfName == "MLINE" || dxfName == "LEADER" || dxfName == "DIMENSION" || dxfName == "SPLINE";
 }
 
 // A text's justification, where the host's text keeps one: the alignment point of a
@@ -101,11 +101,13 @@ void EntityReducer::reduce(const AcDbEntity& entity, int depth) {
     if (isSolidPattern(hatch->patternName())) reduceSolidHatch(*hatch, colourOf(entity));
     else explodeAndReduce(entity, depth);
   } else if (auto* polyline = AcDbPolyline::cast(&entity)) {
-    // Old-style 2D and 3D polylines arrive as lightweight ones: the host converts them when
-    // it reads a drawing.
     reducePolyline(*polyline, colourOf(entity));
+  } else if (AcDb2dPolyline::cast(&entity) || AcDb3dPolyline::cast(&entity)) {
+    // Drawn as the lightweight polyline they convert to; one that does not convert adds nothing.
+    AcDbPolyline converted;
+    if (converted.convertFrom(entity) == Acad::eOk) reducePolyline(converted, colourOf(entity));
   } else if (AcDbMText::cast(&entity) || AcDbBlockReference::cast(&entity) || AcDbDimension::cast(&entity) ||
-             isExplodedKind(entity.dxfName())) {
+             AcDbSpline::cast(&entity) || isExplodedKind(entity.dxfName())) {
     explodeAndReduce(entity, depth);
   }
 }

@@ -2,8 +2,9 @@
 // Reduces host entities to the primitives of a display list, with their colours resolved:
 // lines, circles, arcs, ellipses and texts as they are; solid hatches as filled polygons;
 // lightweight polylines segment by segment (wide straight segments as filled
-// quadrilaterals); multiline texts, block references (and their attributes), dimensions,
-// leaders, multilines and patterned hatches through the host's explode, piece by piece.
+// quadrilaterals), 2D and 3D polylines converted to lightweight ones first; multiline
+// texts, block references (and their attributes), dimensions, leaders, multilines, splines
+// and patterned hatches through the host's explode, piece by piece.
 // Other kinds add nothing, nor do invisible entities and attributes; a reference shows its
 // attributes in place of the (non-constant) attribute definitions of its block.
 //

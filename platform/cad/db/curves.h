@@ -155,6 +155,9 @@ class AcDbPolyline : public AcDbEntity {
   Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
   // Lines and arcs, one per segment.
   Acad::ErrorStatus explode(std::vector<std::unique_ptr<AcDbEntity>>& out) const override;
+  // Takes the vertices, closed flag, plane and properties of a 2D polyline, or of a 3D
+  // polyline laid flat at its first vertex's Z; eNotApplicable for other kinds.
+  Acad::ErrorStatus convertFrom(const AcDbEntity& polyline);
 
  protected:
   void dxfOut(DxfList& out) const override;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "cad/db/hatch_pattern.h"
 #include "cad/db/names.h"
+#include "cad/db/solids.h"
 
 Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType type, const char* name) {
   if (Acad::ErrorStatus es = checkWrite(); es != Acad::eOk) return es;
@@ -13,6 +15,59 @@ Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType type, const char* name)
 }
 
 bool AcDbHatch::isSolidFill() const { return cadhost::sameName(pattern_, "SOLID"); }
+
+Acad::ErrorStatus AcDbHatch::setPatternAngle(double angle) {
+  if (Acad::ErrorStatus es = checkWrite(); es != Acad::eOk) return es;
+  if (!std::isfinite(angle)) return Acad::eInvalidInput;
+  patternAngle_ = std::fmod(angle, 2 * kAcGePi);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::setPatternScale(double scale) {
+  if (Acad::ErrorStatus es = checkWrite(); es != Acad::eOk) return es;
+  if (!(scale > 0) || !std::isfinite(scale)) return Acad::eInvalidInput;
+  patternScale_ = scale;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::explode(std::vector<std::unique_ptr<AcDbEntity>>& out) const {
+  if (isSolidFill()) return Acad::eNotApplicable;
+  // Arcs of the loops become short chords for cutting.
+  std::vector<cadhost::HatchRing> rings;
+  for (const Loop& l : loops_) {
+    cadhost::HatchRing ring;
+    const std::size_t n = l.vertices.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const AcGePoint2d a = l.vertices[i], b = l.vertices[(i + 1) % n];
+      ring.push_back(a);
+      const double bulge = l.bulges[i];
+      const double chord = std::hypot(b.x - a.x, b.y - a.y);
+      if (bulge == 0 || !std::isfinite(bulge) || chord == 0) continue;
+      const double theta = 4 * std::atan(bulge);
+      const double k = (1 - bulge * bulge) / (4 * bulge);
+      const double cx = (a.x + b.x) / 2 - (b.y - a.y) * k, cy = (a.y + b.y) / 2 + (b.x - a.x) * k;
+      const double r = std::hypot(a.x - cx, a.y - cy), start = std::atan2(a.y - cy, a.x - cx);
+      constexpr int kSteps = 16;
+      for (int s = 1; s < kSteps; ++s) {
+        const double t = start + theta * s / kSteps;
+        ring.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+      }
+    }
+    if (ring.size() >= 3) rings.push_back(std::move(ring));
+  }
+  const cadhost::HatchPattern& pattern = cadhost::standardHatchPattern(pattern_);
+  const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(normal_);
+  for (const auto& [a, b] : cadhost::hatchPatternPieces(pattern, patternAngle_, patternScale_, rings, kMaxPatternPieces)) {
+    const AcGePoint3d p = toWorld.apply(AcGePoint3d(a.x, a.y, elevation_));
+    const AcGePoint3d q = toWorld.apply(AcGePoint3d(b.x, b.y, elevation_));
+    std::unique_ptr<AcDbEntity> e;
+    if (a.x == b.x && a.y == b.y) e = std::make_unique<AcDbPoint>(p);
+    else e = std::make_unique<AcDbLine>(p, q);
+    e->setPropertiesFrom(this);
+    out.push_back(std::move(e));
+  }
+  return Acad::eOk;
+}
 
 Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const std::vector<AcGePoint2d>& vertices,
                                         const std::vector<double>& bulges) {
@@ -73,6 +128,15 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& m) {
     if (m.det() < 0)
       for (double& b : l.bulges) b = -b;
   }
+  // The pattern follows a uniform scale and a turn about the normal.
+  double scale = 1;
+  if (uniformScale(m, scale) == Acad::eOk) {
+    const AcGeVector3d x = m.apply(to.apply(AcGeVector3d::kXAxis));
+    const AcGeVector3d px = to2.apply(AcGeVector3d::kXAxis), py = to2.apply(AcGeVector3d::kYAxis);
+    const double turn = std::atan2(x.dotProduct(py), x.dotProduct(px));
+    if (std::isfinite(turn)) patternAngle_ = std::fmod(patternAngle_ + turn, 2 * kAcGePi);
+    if (scale > 0 && std::isfinite(scale * patternScale_)) patternScale_ *= scale;
+  }
   normal_ = n;
   elevation_ = elevation;
   return Acad::eOk;
@@ -90,6 +154,10 @@ Acad::ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& ext) const {
 void AcDbHatch::dxfOut(DxfList& out) const {
   out.emplace_back(2, pattern_);
   out.emplace_back(70, isSolidFill() ? 1 : 0);
+  if (!isSolidFill()) {
+    out.emplace_back(52, patternAngle_ * 180 / kAcGePi);
+    out.emplace_back(41, patternScale_);
+  }
   out.emplace_back(76, int(patternType_));
   out.emplace_back(91, numLoops());
 }

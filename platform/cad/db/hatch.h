@@ -17,6 +17,12 @@ class AcDbHatch : public AcDbEntity {
   HatchPatternType patternType() const { return patternType_; }
   Acad::ErrorStatus setPattern(HatchPatternType type, const char* name);
   bool isSolidFill() const;
+  // The pattern's turn (radians) and size; a pattern name the host does not know is drawn
+  // as ANSI31.
+  double patternAngle() const { return patternAngle_; }
+  Acad::ErrorStatus setPatternAngle(double angle);
+  double patternScale() const { return patternScale_; }
+  Acad::ErrorStatus setPatternScale(double scale);
   int numLoops() const { return static_cast<int>(loops_.size()); }
   // A loop of vertices with one bulge per vertex (the segment to the next, closing back).
   Acad::ErrorStatus appendLoop(int loopType, const std::vector<AcGePoint2d>& vertices,
@@ -30,6 +36,10 @@ class AcDbHatch : public AcDbEntity {
   AcGeVector3d entityNormal() const override { return normal_; }
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+  // A patterned hatch: its pattern's lines inside its loops (even-odd), as lines (dots as
+  // points), at most kMaxPatternPieces of them. A solid fill has none (eNotApplicable).
+  Acad::ErrorStatus explode(std::vector<std::unique_ptr<AcDbEntity>>& out) const override;
+  static constexpr std::size_t kMaxPatternPieces = 20'000;
 
  protected:
   void dxfOut(DxfList& out) const override;
@@ -45,4 +55,5 @@ class AcDbHatch : public AcDbEntity {
   std::vector<Loop> loops_;
   AcGeVector3d normal_{0, 0, 1};
   double elevation_ = 0;
+  double patternAngle_ = 0, patternScale_ = 1;
 };

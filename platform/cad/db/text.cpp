@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cad/db/database.h"
+#include "cad/db/mtext_format.h"
 #include "cad/db/object_slot.h"
 #include "cad/db/symbol_tables.h"
 
@@ -100,9 +101,34 @@ Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
   return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbText::setHorizontalMode(int mode) {
+  if (Acad::ErrorStatus es = checkWrite(); es != Acad::eOk) return es;
+  if (mode < 0 || mode > 5) return Acad::eInvalidInput;
+  horizontalMode_ = mode;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::setVerticalMode(int mode) {
+  if (Acad::ErrorStatus es = checkWrite(); es != Acad::eOk) return es;
+  if (mode < 0 || mode > 3) return Acad::eInvalidInput;
+  verticalMode_ = mode;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbText::setAlignmentPoint(const AcGePoint3d& p) {
+  if (Acad::ErrorStatus es = checkWrite(); es != Acad::eOk) return es;
+  if (!finite(p)) return Acad::eInvalidInput;
+  alignment_ = p;
+  return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& m) {
   if (Acad::ErrorStatus es = checkWrite(); es != Acad::eOk) return es;
-  return transformPlacement(m, position_, normal_, height_, rotation_, &widthFactor_);
+  if (Acad::ErrorStatus es = transformPlacement(m, position_, normal_, height_, rotation_, &widthFactor_);
+      es != Acad::eOk)
+    return es;
+  alignment_ = m.apply(alignment_);
+  return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& ext) const {
@@ -130,6 +156,11 @@ void AcDbText::textDxf(DxfList& out) const {
   out.emplace_back(50, rotation_ * 180 / kAcGePi);
   if (widthFactor_ != 1) out.emplace_back(41, widthFactor_);
   if (auto* st = cadhost::peek<AcDbTextStyleTableRecord>(style_)) out.emplace_back(7, st->name());
+  if (horizontalMode_ != 0 || verticalMode_ != 0) {
+    out.emplace_back(72, horizontalMode_);
+    out.emplace_back(11, alignment_);
+    out.emplace_back(73, verticalMode_);
+  }
 }
 
 void AcDbText::dxfOut(DxfList& out) const { textDxf(out); }
@@ -191,27 +222,30 @@ Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
 
 Acad::ErrorStatus AcDbMText::getGeomExtents(AcDbExtents& ext) const {
   ext = AcDbExtents();
-  // Lines are separated by "\P"; the location is the top left corner.
-  size_t lines = 1, longest = 0, cur = 0;
-  std::string line;
-  for (size_t i = 0; i < contents_.size(); ++i) {
-    if (contents_.compare(i, 2, "\\P") == 0) {
-      ++lines;
-      longest = std::max(longest, cur);
-      cur = 0;
-      ++i;
-      continue;
-    }
-    ++cur;
-  }
-  longest = std::max(longest, cur);
-  double w = width_ > 0 ? width_ : textAdvance(std::string(longest, 'x')) * height_;
-  double h = height_ * (1.0 + 0.667 * static_cast<double>(lines - 1));
+  // The location is the top left corner; lines are as explode places them.
+  const std::vector<std::string> lines = cadhost::mtextPlainLines(contents_);
+  double longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, textAdvance(line));
+  double w = width_ > 0 ? width_ : longest * height_;
+  double h = height_ * (1.0 + kLineSpacing * static_cast<double>(lines.size() - 1));
   AcGeVector3d x(std::cos(rotation_), std::sin(rotation_), 0), y(-std::sin(rotation_), std::cos(rotation_), 0);
   ext.addPoint(location_);
   ext.addPoint(location_ + x * w);
   ext.addPoint(location_ - y * h);
   ext.addPoint(location_ + x * w - y * h);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbMText::explode(std::vector<std::unique_ptr<AcDbEntity>>& out) const {
+  const std::vector<std::string> lines = cadhost::mtextPlainLines(contents_);
+  const AcGeVector3d down(std::sin(rotation_), -std::cos(rotation_), 0);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find_first_not_of(' ') == std::string::npos) continue;
+    const AcGePoint3d at = location_ + down * (height_ * (1.0 + kLineSpacing * static_cast<double>(i)));
+    auto t = std::make_unique<AcDbText>(at, lines[i].c_str(), style_, height_, rotation_);
+    t->setPropertiesFrom(this);
+    out.push_back(std::move(t));
+  }
   return Acad::eOk;
 }
 
@@ -305,6 +339,9 @@ Acad::ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefini
   setNormal(def->normal());
   setTextStyle(def->textStyle());
   setTextString(def->textString().c_str());
+  setHorizontalMode(def->horizontalMode());
+  setVerticalMode(def->verticalMode());
+  setAlignmentPoint(def->alignmentPoint());
   tag_ = def->tag();
   invisible_ = def->isInvisible();
   fieldLength_ = def->fieldLength();

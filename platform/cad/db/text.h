@@ -30,6 +30,15 @@ class AcDbText : public AcDbEntity {
   AcGeVector3d normal() const { return normal_; }
   Acad::ErrorStatus setNormal(const AcGeVector3d& n);
   AcGeVector3d entityNormal() const override { return normal_; }
+  // Justification: horizontal 0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fitted;
+  // vertical 0 baseline, 1 bottom, 2 middle, 3 top. A justified text (other than left on
+  // the baseline) sits at its alignment point; position() is where its baseline starts.
+  int horizontalMode() const { return horizontalMode_; }
+  int verticalMode() const { return verticalMode_; }
+  Acad::ErrorStatus setHorizontalMode(int mode);
+  Acad::ErrorStatus setVerticalMode(int mode);
+  AcGePoint3d alignmentPoint() const { return alignment_; }
+  Acad::ErrorStatus setAlignmentPoint(const AcGePoint3d& p);
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
   void visitIds(const IdVisitor& v) override;
@@ -44,6 +53,8 @@ class AcDbText : public AcDbEntity {
   double height_ = 2.5, rotation_ = 0, widthFactor_ = 1;
   std::string text_;
   AcDbObjectId style_;
+  int horizontalMode_ = 0, verticalMode_ = 0;
+  AcGePoint3d alignment_;
 };
 
 class AcDbMText : public AcDbEntity {
@@ -64,7 +75,13 @@ class AcDbMText : public AcDbEntity {
   Acad::ErrorStatus setTextStyle(AcDbObjectId style);
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
   Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
+  // One text per line of its plain text (formatting removed), the first line's top at the
+  // location, the lines kLineSpacing heights apart; empty lines give no text.
+  Acad::ErrorStatus explode(std::vector<std::unique_ptr<AcDbEntity>>& out) const override;
   void visitIds(const IdVisitor& v) override;
+
+  // Baseline to baseline, in text heights.
+  static constexpr double kLineSpacing = 5.0 / 3.0;
 
  protected:
   void dxfOut(DxfList& out) const override;

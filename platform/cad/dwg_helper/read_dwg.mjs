@@ -157,7 +157,8 @@ function makeDrawing(w, ctx) {
     if (useSecond) {
       g(72, halign);
       pt(11, second);
-      if (valign) g(73, valign);
+      // Attributes and their definitions keep the vertical mode in 74 (73 is their length).
+      if (valign) g(e.type === 'TEXT' ? 73 : 74, valign);
     }
     normal(t.extrusionDirection);
   }
@@ -393,6 +394,8 @@ function makeDrawing(w, ctx) {
     }
     g(75, num(e.hatchStyle));
     g(76, num(e.patternType));
+    if (num(e.patternAngle)) g(52, deg(e.patternAngle));
+    if (num(e.patternScale) > 0) g(41, num(e.patternScale));
     g(98, 0);
   }
 

@@ -8,9 +8,10 @@
 #include "cad/db/dimension.h"
 #include "cad/db/hatch.h"
 #include "cad/db/object_slot.h"
+#include "cad/db/old_polylines.h"
+#include "cad/db/spline.h"
 #include "cad/db/solids.h"
 #include "cad/db/symbol_tables.h"
-#include "os/ascii_text.h"
 #include "cad/db/text.h"
 #include "cad/files/dim_var_codes.h"
 #include "cad/files/ocs.h"
@@ -45,6 +46,14 @@ bool textBody(const DxfRecord& r, AcDbText& t, DxfNames& names) {
   if (r.has(7)) {
     AcDbObjectId style = names.textStyle(r.text(7));
     t.setTextStyle(style.isNull() ? names.db().textstyle() : style);
+  }
+  // Justification; attributes and their definitions keep the vertical mode in 74.
+  const int horizontal = r.integer(72, 0);
+  const int vertical = r.type() == "TEXT" ? r.integer(73, 0) : r.integer(74, 0);
+  if (horizontal != 0 || vertical != 0) {
+    t.setHorizontalMode(horizontal);
+    t.setVerticalMode(vertical);
+    t.setAlignmentPoint(r.has(11) ? fromOcs(n, r.point(11)) : t.position());
   }
   return !r.bad();
 }
@@ -225,6 +234,7 @@ std::unique_ptr<AcDbEntity> DxfEntityBuilder::make(const DxfRecord& r) {
     p->setNormal(saneNormal(r.normal()));
     return p;
   }
+  if (type == "SPLINE") return spline(r);
   if (type == "TEXT") {
     auto t = std::make_unique<AcDbText>();
     if (!textBody(r, *t, names_)) return nullptr;
@@ -283,6 +293,8 @@ std::unique_ptr<AcDbEntity> DxfEntityBuilder::make(const DxfRecord& r) {
     h->setPattern(static_cast<AcDbHatch::HatchPatternType>(ptype), pattern.empty() ? "SOLID" : pattern.c_str());
     h->setNormal(saneNormal(r.normal()));
     h->setElevation(r.point(10).z);
+    h->setPatternAngle(r.real(52, 0) * kRad);
+    h->setPatternScale(r.real(41, 1));  // a scale of 0 or less keeps 1
     if (!hatchLoops(r, *h)) return nullptr;
     return h;
   }
@@ -318,33 +330,98 @@ std::unique_ptr<AcDbEntity> DxfEntityBuilder::make(const DxfRecord& r) {
   return nullptr;
 }
 
+std::unique_ptr<AcDbEntity> DxfEntityBuilder::spline(const DxfRecord& r) {
+  std::vector<double> knots, weights;
+  std::vector<AcGePoint3d> control, fit;
+  for (std::size_t i = r.begin() + 1; i < r.end(); ++i) {
+    const int code = r.at(i).code;
+    if (code == 40 && knots.size() < kMaxVertices) knots.push_back(r.realAt(i));
+    else if (code == 41 && weights.size() < kMaxVertices) weights.push_back(r.realAt(i));
+    else if ((code == 10 && control.size() < kMaxVertices) || (code == 11 && fit.size() < kMaxVertices)) {
+      AcGePoint3d p{r.realAt(i), 0, 0};
+      if (i + 1 < r.end() && r.at(i + 1).code == code + 10) p.y = r.realAt(++i);
+      if (i + 1 < r.end() && r.at(i + 1).code == code + 20) p.z = r.realAt(++i);
+      (code == 10 ? control : fit).push_back(p);
+    }
+  }
+  if (r.bad()) return nullptr;
+  auto sp = std::make_unique<AcDbSpline>();
+  const int flags = r.integer(70, 0);
+  const int degree = r.integer(71, 3);
+  sp->setNormal(saneNormal(r.normal()));
+  if (fit.size() >= 2) sp->setFitData(fit, degree);
+  if (!control.empty()) {
+    // Knots or weights that do not fit the points are dropped for clamped uniform knots and
+    // equal weights: the curve keeps its control points.
+    const bool closed = (flags & 1) != 0, periodic = (flags & 2) != 0;
+    if (sp->setNurbsData(degree, control, knots, weights, closed, periodic) != Acad::eOk &&
+        sp->setNurbsData(degree, control, {}, {}, closed, periodic) != Acad::eOk && fit.size() < 2 &&
+        sp->setNurbsData(1, control, {}, {}, closed, periodic) != Acad::eOk)
+      return nullptr;
+  } else if (fit.size() < 2) {
+    return nullptr;
+  }
+  return sp;
+}
+
 std::unique_ptr<AcDbEntity> DxfEntityBuilder::polyline(const std::vector<DxfRecord>& records, std::size_t& i) {
   const DxfRecord& head = records[i++];
   const int flags = head.integer(70, 0);
-  std::unique_ptr<AcDbPolyline> p;
   // Meshes and polyface meshes are not lines; this host has no kind for them.
   const bool keep = (flags & (16 | 64)) == 0;
-  if (keep) p = std::make_unique<AcDbPolyline>();
-  AcGeVector3d n = (flags & 8) ? AcGeVector3d::kZAxis : saneNormal(head.normal());
-  double elevation = head.point(10).z;
-  bool first = true;
+  const bool is3d = (flags & 8) != 0;
+  // A curve-fit or spline-fit 2D polyline stays a 2D polyline; a plain one is read as the
+  // lightweight polyline it is equivalent to, as the host keeps its polylines.
+  const bool fitted = !is3d && (flags & (2 | 4)) != 0;
+  AcGeVector3d n = is3d ? AcGeVector3d::kZAxis : saneNormal(head.normal());
+  std::vector<AcDb2dVertex> verts;
+  bool bad = false;
   for (; i < records.size() && records[i].type() == "VERTEX"; ++i) {
     const DxfRecord& v = records[i];
     const int vflags = v.integer(70, 0);
-    if (!p || (vflags & 16) || p->numVerts() >= kMaxVertices) continue;  // spline frame points are not drawn
-    AcGePoint3d pt = v.point(10);
-    if (flags & 8 && first) elevation = pt.z;  // a 3D polyline lies flat at its first vertex here
-    first = false;
-    p->addVertexAt(p->numVerts(), AcGePoint2d{pt.x, pt.y}, v.real(42, 0), v.real(40, head.real(40, 0)),
-                   v.real(41, head.real(41, 0)));
-    if (v.bad()) return nullptr;
+    if (!keep || (vflags & 16) || verts.size() >= kMaxVertices) continue;  // spline frame points are not drawn
+    AcDb2dVertex vert;
+    vert.position = v.point(10);
+    vert.bulge = v.real(42, 0);
+    vert.startWidth = v.real(40, head.real(40, 0));
+    vert.endWidth = v.real(41, head.real(41, 0));
+    bad = bad || v.bad();
+    verts.push_back(vert);
   }
   if (i < records.size() && records[i].type() == "SEQEND") ++i;
-  if (!p) return nullptr;
-  p->setClosed((flags & 1) != 0);
+  if (!keep || bad || head.bad() || verts.empty()) return nullptr;
+  const bool closed = (flags & 1) != 0;
+  if (is3d) {
+    auto p = std::make_unique<AcDb3dPolyline>();
+    for (const auto& v : verts)
+      if (p->appendVertex(v.position) != Acad::eOk) return nullptr;
+    p->setClosed(closed);
+    return p;
+  }
+  const double elevation = head.point(10).z;
+  if (fitted) {
+    auto p = std::make_unique<AcDb2dPolyline>();
+    const int curve = head.integer(75, 0);
+    p->setPolyType(flags & 2 ? AcDb2dPolyline::k2dFitCurvePoly
+                   : curve == 5 ? AcDb2dPolyline::k2dQuadSplinePoly
+                                : AcDb2dPolyline::k2dCubicSplinePoly);
+    for (auto v : verts) {
+      v.position.z = elevation;
+      if (p->appendVertex(v) != Acad::eOk) return nullptr;
+    }
+    p->setClosed(closed);
+    p->setElevation(elevation);
+    p->setNormal(n);
+    return p;
+  }
+  auto p = std::make_unique<AcDbPolyline>();
+  for (const auto& v : verts)
+    if (p->addVertexAt(p->numVerts(), AcGePoint2d{v.position.x, v.position.y}, v.bulge, v.startWidth, v.endWidth) !=
+        Acad::eOk)
+      return nullptr;
+  p->setClosed(closed);
   p->setElevation(elevation);
   p->setNormal(n);
-  if (head.bad() || p->numVerts() == 0) return nullptr;
   return p;
 }
 

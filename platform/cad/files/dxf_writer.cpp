@@ -11,6 +11,8 @@
 #include "cad/db/foreign_entity.h"
 #include "cad/db/hatch.h"
 #include "cad/db/object_slot.h"
+#include "cad/db/old_polylines.h"
+#include "cad/db/spline.h"
 #include "cad/db/solids.h"
 #include "cad/db/symbol_tables.h"
 #include "cad/db/text.h"
@@ -78,6 +80,12 @@ void textBody(Out& o, const AcDbText& t) {
   if (t.rotation() != 0) o.group(50, t.rotation() * kDeg);
   if (t.widthFactor() != 1) o.group(41, t.widthFactor());
   if (!t.textStyle().isNull()) o.group(7, nameOf(t.textStyle()));
+  if (t.horizontalMode() != 0 || t.verticalMode() != 0) {
+    o.integer(72, t.horizontalMode());
+    o.point(11, toOcs(t.normal(), t.alignmentPoint()));
+    // Attributes and their definitions keep the vertical mode in 74, texts in 73.
+    o.integer(AcDbAttribute::cast(&t) || AcDbAttributeDefinition::cast(&t) ? 74 : 73, t.verticalMode());
+  }
   normal(o, t.normal());
 }
 
@@ -159,6 +167,61 @@ void writeEntity(Out& o, const AcDbEntity& e, bool paper) {
       if (bulge != 0) o.group(42, bulge);
     }
     normal(o, p->normal());
+  } else if (auto* sp = AcDbSpline::cast(&e)) {
+    common(o, e, "SPLINE", paper);
+    normal(o, sp->normal());
+    o.integer(70, (sp->isClosed() ? 1 : 0) | (sp->isPeriodic() ? 2 : 0) | (sp->isRational() ? 4 : 0) |
+                      (sp->numFitPoints() > 0 && sp->numControlPoints() == 0 ? 0 : 8));
+    o.integer(71, sp->degree());
+    o.integer(72, static_cast<long>(sp->knots().size()));
+    o.integer(73, sp->numControlPoints());
+    o.integer(74, sp->numFitPoints());
+    for (double k : sp->knots()) o.group(40, k);
+    if (sp->isRational())
+      for (int i = 0; i < sp->numControlPoints(); ++i) o.group(41, sp->weightAt(i));
+    for (int i = 0; i < sp->numControlPoints(); ++i) {
+      AcGePoint3d p;
+      sp->getControlPointAt(i, p);
+      o.point(10, p);
+    }
+    for (int i = 0; i < sp->numFitPoints(); ++i) {
+      AcGePoint3d p;
+      sp->getFitPointAt(i, p);
+      o.point(11, p);
+    }
+  } else if (auto* p2 = AcDb2dPolyline::cast(&e)) {
+    common(o, e, "POLYLINE", paper);
+    o.integer(66, 1);
+    const int type = p2->polyType();
+    o.integer(70, (p2->isClosed() ? 1 : 0) | (type == AcDb2dPolyline::k2dFitCurvePoly ? 2 : type != 0 ? 4 : 0));
+    if (type == AcDb2dPolyline::k2dQuadSplinePoly || type == AcDb2dPolyline::k2dCubicSplinePoly)
+      o.integer(75, type == AcDb2dPolyline::k2dQuadSplinePoly ? 5 : 6);
+    o.point(10, AcGePoint3d(0, 0, p2->elevation()));
+    normal(o, p2->normal());
+    for (unsigned i = 0; i < p2->numVerts(); ++i) {
+      AcDb2dVertex v;
+      p2->getVertexAt(i, v);
+      common(o, e, "VERTEX", paper);
+      o.point(10, AcGePoint3d(v.position.x, v.position.y, p2->elevation()));
+      if (v.startWidth != 0) o.group(40, v.startWidth);
+      if (v.endWidth != 0) o.group(41, v.endWidth);
+      if (v.bulge != 0) o.group(42, v.bulge);
+      o.integer(70, type == 0 ? 0 : 8);  // the fitted curve's own vertices
+    }
+    common(o, e, "SEQEND", paper);
+  } else if (auto* p3 = AcDb3dPolyline::cast(&e)) {
+    common(o, e, "POLYLINE", paper);
+    o.integer(66, 1);
+    o.integer(70, (p3->isClosed() ? 1 : 0) | 8);
+    o.point(10, AcGePoint3d());
+    for (unsigned i = 0; i < p3->numVerts(); ++i) {
+      AcGePoint3d p;
+      p3->getPointAt(i, p);
+      common(o, e, "VERTEX", paper);
+      o.point(10, p);
+      o.integer(70, 32);
+    }
+    common(o, e, "SEQEND", paper);
   } else if (auto* ad = AcDbAttributeDefinition::cast(&e)) {
     common(o, e, "ATTDEF", paper);
     textBody(o, *ad);
@@ -229,6 +292,10 @@ void writeEntity(Out& o, const AcDbEntity& e, bool paper) {
     }
     o.integer(75, 0);
     o.integer(76, h->patternType());
+    if (!h->isSolidFill()) {
+      o.group(52, h->patternAngle() * kDeg);
+      o.group(41, h->patternScale());
+    }
     o.integer(98, 0);
   } else if (auto* d = AcDbRotatedDimension::cast(&e)) {
     common(o, e, "DIMENSION", paper);

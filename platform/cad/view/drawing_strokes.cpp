@@ -115,6 +115,7 @@ class Builder {
   void text(const AcDbEntity& e, const Context& ctx, const std::string& s, const AcGePoint3d& pos, double height,
             double rotation, double widthFactor, const AcGeVector3d& normal);
   void block(AcDbObjectId blockId, const Context& ctx);
+  void pieces(const AcDbEntity& e, const Context& ctx);
 
   std::vector<Stroke>& out_;
 };
@@ -218,21 +219,9 @@ void Builder::entity(const AcDbEntity& e, const Context& ctx) {
     if (AcDbAttributeDefinition::cast(&e) && ctx.depth > 0) return;
     const std::string s = AcDbAttributeDefinition::cast(&e) ? AcDbAttributeDefinition::cast(&e)->tag() : t->textString();
     text(e, ctx, s, t->position(), t->height(), t->rotation(), t->widthFactor(), t->normal());
-  } else if (auto* m = AcDbMText::cast(&e)) {
-    // Line by line; format codes are shown as typed.
-    std::string s = m->contents();
-    std::size_t start = 0;
-    int line = 0;
-    while (start <= s.size()) {
-      std::size_t br = s.find("\\P", start);
-      std::string part = s.substr(start, br == std::string::npos ? std::string::npos : br - start);
-      AcGePoint3d at = m->location() +
-                       AcGeVector3d(-std::sin(m->rotation()), std::cos(m->rotation()), 0) * (-(line + 1) * m->textHeight() * 1.6);
-      text(e, ctx, part, at, m->textHeight(), m->rotation(), 1, AcGeVector3d::kZAxis);
-      if (br == std::string::npos) break;
-      start = br + 2;
-      ++line;
-    }
+  } else if (AcDbMText::cast(&e)) {
+    // Line by line, as its explode gives them, without the formatting codes.
+    pieces(e, ctx);
   } else if (auto* r = AcDbBlockReference::cast(&e)) {
     Context inner = ctx;
     inner.xform = ctx.xform * r->blockTransform();
@@ -259,6 +248,8 @@ void Builder::entity(const AcDbEntity& e, const Context& ctx) {
       bulgedPoints(plane, v, bulges, true, h->elevation(), pts);
       polyline(c, ctx, std::move(pts), true, h->isSolidFill());
     }
+    // A patterned hatch shows its pattern's lines inside the boundary too.
+    if (!h->isSolidFill()) pieces(e, ctx);
   } else if (auto* f = AcDbForeignEntity::cast(&e)) {
     // Construction lines reach as far as the drawing; they do not make it larger.
     const bool endless = f->kind() == "XLINE" || f->kind() == "RAY";
@@ -280,7 +271,20 @@ void Builder::entity(const AcDbEntity& e, const Context& ctx) {
     for (int i = 0; i < 4; ++i) s->getPointAt(i, q[i]);
     if (AcDbSolid::cast(&e)) polyline(c, ctx, {q[0], q[1], q[3], q[2]}, true, true);
     else polyline(c, ctx, {q[0], q[1], q[2], q[3]}, true);
+  } else {
+    // Splines, the older polylines and any other kind: drawn as what they explode into.
+    pieces(e, ctx);
   }
+}
+
+void Builder::pieces(const AcDbEntity& e, const Context& ctx) {
+  if (ctx.depth > kMaxDepth) return;
+  std::vector<std::unique_ptr<AcDbEntity>> parts;
+  if (e.explode(parts) != Acad::eOk) return;
+  Context inner = ctx;
+  inner.depth = ctx.depth + 1;
+  for (const auto& part : parts)
+    if (part) entity(*part, inner);
 }
 
 }  // namespace

@@ -84,3 +84,16 @@ using AcEdDropHandler = std::function<bool(const std::vector<std::string>& files
 bool acedRegisterDropHandler(AcEdDropHandler handler);
 // False when the calling application has none.
 bool acedUnregisterDropHandler();
+
+// The newest drawing release the host's reader accepts, as the number of its version stamp
+// (1014 for R14, 1032 for R2018): R2018 while the reading helper for other programs'
+// drawings is installed, R14 without it or when the host runs with `--reader-limit 14`.
+// Applications refuse to hand the host drawings newer than this. Thread-safe.
+int acedGetReaderLimit();
+
+// Reads a drawing file (the host's own, DXF, or another program's through the warm reading
+// helpers) into `db`, made without its default tables, on any thread: only `db` is touched,
+// none of the host's drawings, commands or settings, so pictures of library drawings can be
+// drawn off the host's main thread. Bounded like the host's own reading. False (with the
+// reason in `error` when given) when the file cannot be read as a drawing.
+bool acedReadDrawingAnyThread(const char* path, AcDbDatabase& db, std::string* error = nullptr);

@@ -46,6 +46,23 @@ class DirHandle {
   DIR* dir_;
 };
 
+bool matchesAny(const std::vector<std::string>& patterns, const char* name) {
+  for (const std::string& p : patterns)
+    if (::fnmatch(p.c_str(), name, FNM_CASEFOLD) == 0) return true;
+  return false;
+}
+
+std::vector<std::string> splitPatterns(std::string_view pattern) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= pattern.size()) {
+    const std::size_t end = std::min(pattern.find(';', start), pattern.size());
+    if (end > start) out.emplace_back(pattern.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 void applyDrawingDetails(DrawingFileReader& reader, DrawingItem& item) {
@@ -65,12 +82,13 @@ std::size_t listFolder(const std::filesystem::path& folder, std::vector<DrawingI
   if (dir.get() == nullptr) return 0;
   const int dirFd = ::dirfd(dir.get());
 
+  const std::vector<std::string> patterns = splitPatterns(options.pattern);
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir.get())) {
     const char* name = entry->d_name;
     if (entry->d_type == DT_DIR) continue;  // also "." and ".."
     if (name[0] == '.' && !options.includeHidden) continue;
-    if (::fnmatch(options.pattern.c_str(), name, FNM_CASEFOLD) != 0) continue;
+    if (!matchesAny(patterns, name)) continue;
     names.emplace_back(name);
   }
   std::sort(names.begin(), names.end(), nameLess);

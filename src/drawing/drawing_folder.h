@@ -17,8 +17,12 @@
 
 namespace dwg {
 
+// The pattern of the drawings-only filter: drawings and DXF parts.
+inline constexpr const char* kDrawingFilesPattern = "*.dwg;*.dxf";
+
 struct ListOptions {
-  std::string pattern = "*.dwg";  // matched without regard to case, as the original did
+  // Matched without regard to case; ";" separates alternatives ("*.dwg;*.dxf").
+  std::string pattern = "*.dwg";
   bool includeHidden = false;     // the option bit that lists hidden files (names with ".")
 };
 

@@ -13,7 +13,7 @@ namespace library {
 std::vector<dwg::DrawingItem> FolderItemStore::list(const ListSettings& settings, os::Prompter&) const {
   std::vector<dwg::DrawingItem> items;
   dwg::ListOptions options;
-  options.pattern = settings.fileFilter == 0 ? "*.*" : "*.dwg";
+  options.pattern = settings.fileFilter == 0 ? "*.*" : dwg::kDrawingFilesPattern;
   options.includeHidden = (settings.optionBits & settings::option::kShowHidden) != 0;
   dwg::listFolder(fs::path(folder_), items, options);
   return items;

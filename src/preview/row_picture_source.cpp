@@ -18,11 +18,15 @@ std::string joinFolder(std::string_view folder, std::string_view name) {
 }  // namespace
 
 RowPictureSource::RowPictureSource(const std::string& folder, const ThumbnailStyle& style,
-                                   std::uint32_t options, std::string packagePassword)
+                                   std::uint32_t options, std::string packagePassword, RenderOptions render)
     : folder_(folder),
       style_(style),
       useSlides_((options & kOptionUseSlides) != 0),
-      packagePassword_(std::move(packagePassword)) {
+      packagePassword_(std::move(packagePassword)),
+      render_(std::move(render)),
+      cache_(!render_.useCache ? std::filesystem::path()
+             : render_.cacheRoot.empty() ? ThumbnailCache::defaultRoot()
+                                         : render_.cacheRoot) {
   if (auto member = parseMemberPath(folder)) {
     inPackage_ = true;
     innerFolder_ = member->entry;
@@ -35,7 +39,23 @@ RowPictureSource::RowPictureSource(const std::string& folder, const ThumbnailSty
   }
 }
 
+QImage RowPictureSource::renderedThumbnail(const std::filesystem::path& path) {
+  QImage picture = cache_.find(path);
+  if (!picture.isNull()) {
+    ++cacheHits_;
+  } else {
+    picture = renderDrawingPicture(path);
+    if (picture.isNull()) return {};
+    ++renders_;
+    cache_.store(path, picture);
+  }
+  QImage thumbnail = composeThumbnail(picture, style_);
+  lastRendered_ = !thumbnail.isNull();
+  return thumbnail;
+}
+
 QImage RowPictureSource::picture(const dwg::DrawingItem& item) {
+  lastRendered_ = false;
   // Declared before the reader, which may point into it, so it outlives the reader.
   std::optional<std::string> bytes;
   dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
@@ -57,6 +77,13 @@ QImage RowPictureSource::picture(const dwg::DrawingItem& item) {
   }
   const std::string path = joinFolder(folder_, item.fileName);
   reader.open(path, dwg::OpenMode::ReadDenyWrite);
+  // Only what reads as a drawing (a release stamp, or DXF) is handed to the host's reader.
+  const bool drawing = reader.versionNumber() != 0 || reader.isDxf();
+  reader.close();
+  if (drawing && render_.mode == RenderMode::Always) {
+    if (QImage p = renderedThumbnail(path); !p.isNull()) return p;
+  }
+  reader.open(path, dwg::OpenMode::ReadDenyWrite);
   if (QImage p = composeThumbnail(reader.previewBitmap(), style_); !p.isNull()) return p;
   if (useSlides_) {
     const std::string slide = dwg::DrawingFileReader::slideName(path);
@@ -64,7 +91,12 @@ QImage RowPictureSource::picture(const dwg::DrawingItem& item) {
       if (QImage p = slideThumbnail(slide, style_); !p.isNull()) return p;
     }
   }
-  return placeholderThumbnail(reader.releaseName(), style_);
+  const std::string release(reader.releaseName());
+  reader.close();
+  if (drawing && render_.mode == RenderMode::Missing) {
+    if (QImage p = renderedThumbnail(path); !p.isNull()) return p;
+  }
+  return placeholderThumbnail(release, style_);
 }
 
 }  // namespace preview

@@ -91,7 +91,7 @@ void ThumbnailWorker::run(ThumbnailJob job, std::uint64_t runId) {
         return job.loadString ? job.loadString(id) : res::StringTable::builtIn().text(id);
       };
       const std::string prefix = load(strid::kListingPrefix);
-      RowPictureSource source(job.folder, job.style, job.options, job.packagePassword);
+      RowPictureSource source(job.folder, job.style, job.options, job.packagePassword, job.render);
       bool complete = true;
       const int end = first + n;
       for (int i = first; i < end; ++i) {
@@ -104,6 +104,7 @@ void ThumbnailWorker::run(ThumbnailJob job, std::uint64_t runId) {
         row.userValue = job.userValue;
         row.row = i;
         row.picture = source.picture(job.items[static_cast<std::size_t>(i)]);
+        row.rendered = source.lastRendered();
         row.takesFocus = i == first;
         if (callbacks_.rowPainted) callbacks_.rowPainted(row);
         rowsPainted_.store(static_cast<std::uint32_t>(i + 1));

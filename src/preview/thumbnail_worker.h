@@ -26,6 +26,7 @@
 
 #include "drawing/drawing_item.h"
 #include "os/manual_reset_event.h"
+#include "preview/row_picture_source.h"
 #include "preview/thumbnail.h"
 #include "resources/string_ids.h"
 
@@ -57,6 +58,8 @@ struct ThumbnailJob {
   std::uint32_t options = 0;
   // The shared package password, tried when a row carries none.
   std::string packagePassword;
+  // Pictures drawn from the geometry of drawings that have none of their own, and their cache.
+  RenderOptions render;
   // One further value given by the caller, handed back untouched in every callback.
   std::uintptr_t userValue = 0;
   // The texts 61240, 61200, 61313 in the language in use; built-in Chinese when empty.
@@ -75,6 +78,7 @@ struct ThumbnailRow {
   int row = 0;
   QImage picture;          // replaces image `row` of the list's large image list
   bool takesFocus = false; // the first row painted in the run also gets the focus
+  bool rendered = false;   // drawn from the drawing's geometry (now or from the cache)
 };
 
 struct ThumbnailStatus {

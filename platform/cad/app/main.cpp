@@ -15,6 +15,7 @@
 #include "cad/app/host_window.h"
 #include "cad/app/script_runner.h"
 #include "cad/host/host.h"
+#include "cad/host/reader_limit.h"
 #include "os/qt/qt_prompter.h"
 
 namespace {
@@ -33,7 +34,9 @@ void usage() {
                "--window shows the host window while the script runs (offscreen when\n"
                "QT_QPA_PLATFORM=offscreen or no display is set); the script still gives all input.\n"
                "The window loads Vello14.arx from the host's folder unless modules are named or\n"
-               "--no-default-load is given, and opens DRAWING (or a new drawing).\n";
+               "--no-default-load is given, and opens DRAWING (or a new drawing).\n"
+               "--reader-limit RELEASE (14, 2000 ... 2018): the newest drawing release the host tells\n"
+               "applications it reads, as a host without the reading helper does.\n";
 }
 
 }  // namespace
@@ -57,6 +60,14 @@ int main(int argc, char** argv) {
     else if (a == "--command") commands.push_back(next());
     else if (a == "--no-default-load") defaultLoad = false;
     else if (a == "--window") withWindow = true;
+    else if (a == "--reader-limit") {
+      const auto limit = cadhost::releaseLimitFromName(next());
+      if (!limit) {
+        usage();
+        return 2;
+      }
+      cadhost::setReaderLimitCap(*limit);
+    }
     else if (!a.empty() && a[0] != '-' && drawing.empty()) drawing = a;
     else if (a.size() > 2 && a[0] == '-' && a[1] != '-') {
       // Qt's own options (-qwindowgeometry, -platform ...) are Qt's to read; their values too.

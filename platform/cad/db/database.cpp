@@ -1,7 +1,9 @@
 #include "cad/db/database.h"
 
 #include <filesystem>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <new>
 
 #include "cad/db/block_reference.h"
@@ -24,7 +26,13 @@ Registry& liveDatabases() {
   static Registry* dbs = ::new (storage) Registry();
   return *dbs;
 }
-std::uint64_t nextSerial = 1;
+// Pictures of library drawings are read into databases of their own on worker threads, so
+// the registry is the one thing databases share and it is guarded.
+std::mutex& liveDatabasesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::atomic<std::uint64_t> nextSerial{1};
 cadhost::DrawingFileFormat* fileFormat = nullptr;
 
 cadhost::DrawingFileFormat& format() { return fileFormat ? *fileFormat : cadhost::drawingFiles(); }
@@ -55,17 +63,24 @@ AcDbObject* modifyObject(AcDbObjectId id) {
 
 AcDbDatabase::AcDbDatabase(bool buildDefaultDrawing, bool /*noDocument*/)
     : journal_(std::make_unique<cadhost::UndoJournal>()), serial_(nextSerial++) {
-  liveDatabases()[serial_] = this;
+  {
+    std::lock_guard lock(liveDatabasesMutex());
+    liveDatabases()[serial_] = this;
+  }
   if (buildDefaultDrawing) buildDefaults();
 }
 
 AcDbDatabase::~AcDbDatabase() {
-  liveDatabases().erase(serial_);
+  {
+    std::lock_guard lock(liveDatabasesMutex());
+    liveDatabases().erase(serial_);
+  }
   // Objects go before their slots; none may reach back into a half-destroyed database.
   for (auto& s : slots_) s->object.reset();
 }
 
 AcDbDatabase* AcDbDatabase::fromSerial(std::uint64_t serial) {
+  std::lock_guard lock(liveDatabasesMutex());
   auto it = liveDatabases().find(serial);
   return it == liveDatabases().end() ? nullptr : it->second;
 }

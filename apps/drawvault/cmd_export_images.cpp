@@ -1,11 +1,12 @@
 // drawvault export-images FOLDER [--recursive] [--ask overwrite|skip] [--size WxH]
-// [--bk COLOR] [--fit]: the preview of each drawing written as a BMP file beside it, with
+// [--bk COLOR] [--fit] [--render never|missing]: the preview of each drawing written as a BMP file beside it, with
 // the "Bitmap Parameters" of image export.
 #include <cstdio>
 #include <iostream>
 
 #include "os/prompter.h"
 #include "preview/image_export.h"
+#include "preview/rendered_picture.h"
 #include "preview/thumbnail.h"
 #include "subcommand.h"
 
@@ -35,6 +36,11 @@ int run(const std::vector<std::string>& args) {
     } else if (a == "--bk" && hasValue) {
       char* end = nullptr;
       params.background = static_cast<std::uint32_t>(std::strtoul(args[++i].c_str(), &end, 0)) & 0xFFFFFFu;
+    } else if (a == "--render" && hasValue) {
+      const auto mode = preview::renderModeFromName(args[++i]);
+      if (!mode || *mode == preview::RenderMode::Always)
+        return dvtool::usageError("export-images", "--render takes never or missing");
+      params.renderMissing = *mode == preview::RenderMode::Missing;
     } else if (a == "--fit") {
       params.autoSizeColor = false;
     } else if (folder.empty()) {
@@ -44,7 +50,8 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (folder.empty()) return dvtool::usageError("export-images", "a folder is needed");
-  const auto files = preview::findDrawings(folder, params.subFolder);
+  // DXF parts have no picture of their own: they are exported only when pictures are drawn.
+  const auto files = preview::findDrawings(folder, params.subFolder, params.renderMissing);
   // The console prompter answers every question as cancelled, so asking is not offered.
   const preview::ExportResult r = preview::exportImages(folder, files, params, os::prompter());
   std::cout << r.written << " written, " << r.skipped << " skipped, " << r.noPicture
@@ -55,7 +62,9 @@ int run(const std::vector<std::string>& args) {
 }
 
 const dvtool::Registration reg({"export-images",
-                                "export-images FOLDER [--recursive] [--ask overwrite|skip] [--size WxH] [--bk COLOR] [--fit]",
-                                "write each drawing's preview as a BMP file beside it", run});
+                                "export-images FOLDER [--recursive] [--ask overwrite|skip] [--size WxH] [--bk COLOR] [--fit] "
+                                "[--render never|missing]",
+                                "write each drawing's preview as a BMP file beside it (--render missing: "
+                                "drawn from the geometry when it has none)", run});
 
 }  // namespace

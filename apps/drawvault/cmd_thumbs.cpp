@@ -1,5 +1,7 @@
-// drawvault thumbs FOLDER -o OUTDIR [--size WxH] [--bk COLOR] [--slides] [--jobs N]: one
-// thumbnail per drawing of the folder, as the item list paints them, saved as NAME.bmp.
+// drawvault thumbs FOLDER -o OUTDIR [--size WxH] [--bk COLOR] [--slides] [--jobs N]
+// [--render never|missing|always] [--no-cache]: one thumbnail per drawing (and DXF part) of
+// the folder, as the item list paints them, saved as NAME.bmp. Pictures drawn from the
+// geometry are kept in the desktop's thumbnail cache unless --no-cache is given.
 #include <unistd.h>
 
 #include <QImage>
@@ -90,6 +92,7 @@ int run(const std::vector<std::string>& args) {
   preview::ThumbnailStyle style;
   std::uint32_t options = 0;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  preview::RenderOptions render;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
@@ -103,6 +106,12 @@ int run(const std::vector<std::string>& args) {
         return dvtool::usageError("thumbs", "--bk takes #RRGGBB or 0x00BBGGRR");
     } else if (a == "--slides") {
       options |= preview::kOptionUseSlides;
+    } else if (a == "--render" && hasValue) {
+      const auto mode = preview::renderModeFromName(args[++i]);
+      if (!mode) return dvtool::usageError("thumbs", "--render takes never, missing or always");
+      render.mode = *mode;
+    } else if (a == "--no-cache") {
+      render.useCache = false;
     } else if (a == "--jobs" && hasValue) {
       jobs = static_cast<unsigned>(std::clamp(std::atoi(args[++i].c_str()), 1, 64));
     } else if (folder.empty()) {
@@ -123,14 +132,15 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
   os::removeStaleTemporaries(out, os::SweepDepth::Folder);  // pictures a killed run left half-written
-  const std::vector<std::string> names = preview::findDrawings(folder, false);
+  const std::vector<std::string> names = preview::findDrawings(folder, false, /*withDxf=*/true);
   ProgressBar progress(names.size());
   std::atomic<std::size_t> next{0};
   std::atomic<int> failures{0};
+  std::atomic<int> rendered{0}, cached{0};
   // A batch job is not the window's worker: it spreads the folder over the cores, each
   // thread with its own source, and claims rows one at a time so slow drawings even out.
   const auto work = [&] {
-    preview::RowPictureSource source(folder, style, options);
+    preview::RowPictureSource source(folder, style, options, {}, render);
     for (std::size_t i; (i = next++) < names.size();) {
       dwg::DrawingItem item;
       item.fileName = names[i];
@@ -143,17 +153,24 @@ int run(const std::vector<std::string>& args) {
       }
       progress.step();
     }
+    rendered += source.renders();
+    cached += source.cacheHits();
   };
   std::vector<std::thread> threads;
   const unsigned count = static_cast<unsigned>(std::min<std::size_t>(jobs, std::max<std::size_t>(names.size(), 1)));
   for (unsigned t = 1; t < count; ++t) threads.emplace_back(work);
   work();
   for (auto& t : threads) t.join();
-  std::cout << names.size() - static_cast<std::size_t>(failures.load()) << " thumbnails written\n";
+  std::cout << names.size() - static_cast<std::size_t>(failures.load()) << " thumbnails written";
+  if (rendered.load() || cached.load())
+    std::cout << " (" << rendered.load() << " drawn from the geometry, " << cached.load() << " from the cache)";
+  std::cout << "\n";
   return failures.load() ? 1 : 0;
 }
 
-const dvtool::Registration reg({"thumbs", "thumbs FOLDER -o OUTDIR [--size WxH] [--bk COLOR] [--slides] [--jobs N]",
+const dvtool::Registration reg({"thumbs",
+                                "thumbs FOLDER -o OUTDIR [--size WxH] [--bk COLOR] [--slides] [--jobs N] "
+                                "[--render never|missing|always] [--no-cache]",
                                 "write one thumbnail per drawing of a folder as BMP files", run});
 
 }  // namespace

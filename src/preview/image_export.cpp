@@ -12,6 +12,7 @@
 #include "packages/member_path.h"
 #include "preview/dib_image.h"
 #include "preview/package_source.h"
+#include "preview/rendered_picture.h"
 #include "preview/thumbnail.h"
 #include "resources/string_table.h"
 
@@ -33,10 +34,10 @@ bool sizeAllowed(int width, int height) {
   return width > 0 && height > 0 && width <= kMaxThumbnailSide && height <= kMaxThumbnailSide;
 }
 
-bool hasDwgExtension(const std::filesystem::path& p) {
+bool hasDrawingExtension(const std::filesystem::path& p, bool withDxf) {
   std::string ext = p.extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".dwg";
+  return ext == ".dwg" || (withDxf && ext == ".dxf");
 }
 
 std::string replaceAll(std::string text, std::string_view what, std::string_view with) {
@@ -159,13 +160,13 @@ std::string imagePathFor(std::string_view source) {
   return out + ".bmp";
 }
 
-std::vector<std::string> findDrawings(const std::filesystem::path& location, bool recursive) {
+std::vector<std::string> findDrawings(const std::filesystem::path& location, bool recursive, bool withDxf) {
   namespace fs = std::filesystem;
   std::vector<std::string> out;
   std::error_code ec;
   const auto visit = [&](const fs::directory_entry& e) {
     std::error_code fileEc;
-    if (e.is_regular_file(fileEc) && hasDwgExtension(e.path()))
+    if (e.is_regular_file(fileEc) && hasDrawingExtension(e.path(), withDxf))
       out.push_back(e.path().lexically_relative(location).generic_string());
   };
   if (recursive) {
@@ -220,8 +221,13 @@ ExportResult exportImages(const std::string& location, const std::vector<std::st
         }
       }
     }
-    const QImage picture =
+    QImage picture =
         previewBitmap(source, params.width, params.height, params.autoSizeColor, params.background);
+    if (picture.isNull() && params.renderMissing && !parseMemberPath(source)) {
+      const QImage rendered = renderDrawingPicture(source);
+      picture = params.autoSizeColor ? fitPreview(rendered, params.width, params.height, params.background)
+                                     : rendered;
+    }
     if (picture.isNull()) {
       ++result.noPicture;
       continue;

@@ -37,6 +37,9 @@ struct BitmapParameters {
   bool subFolder = true;
   bool selectedOnly = false;
   int outputType = 0;
+  // Not a stored parameter: drawings without a picture of their own (nor a slide) get one
+  // drawn from their geometry instead of no file.
+  bool renderMissing = false;
 };
 
 // Reads the section: Size's low half negative gives width 180, a value below 0x10000 gives
@@ -63,9 +66,11 @@ QImage previewBitmap(std::string_view path, int width, int height, bool useOrigi
 // a name without one.
 std::string imagePathFor(std::string_view source);
 
-// The drawing files (extension "dwg", any case) under `location`, as paths relative to it
-// with "/" separators, sorted; with `recursive` in sub-folders too.
-std::vector<std::string> findDrawings(const std::filesystem::path& location, bool recursive);
+// The drawing files (extension "dwg", any case, and "dxf" too with `withDxf`) under
+// `location`, as paths relative to it with "/" separators, sorted; with `recursive` in
+// sub-folders too.
+std::vector<std::string> findDrawings(const std::filesystem::path& location, bool recursive,
+                                      bool withDxf = false);
 
 struct ExportResult {
   int written = 0;

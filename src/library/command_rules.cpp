@@ -57,6 +57,8 @@ bool commandEnabled(int id, const CommandContext& ctx) {
     // A new block is written into the shown folder, or over its one selected drawing.
     case kNewBlock: return ctx.hostAttached && (ctx.listCaps & cap::kEditableMask) != 0;
     case kNewAndReplace: return ctx.hostAttached && ctx.listSelected == 1 && (ctx.listCaps & cap::kEditableMask) != 0;
+    // The blocks of the drawing open in the host, taken into an editable folder.
+    case kTakeBlocks: return (ctx.listCaps & 0x15700) != 0;
     case kUpOneLevel: return ctx.hasParent;
     case kExplore: return ctx.folderExists;
     case kMoveHere: return ctx.dragging && (ctx.draggedCaps & cap::kMove);

@@ -6,6 +6,13 @@
 namespace strid {
 
 inline constexpr int kProductName = 57344;  // the product name, the title of every message box
+inline constexpr int kBlockBarTitle = 2260;  // the block bar's title
+inline constexpr int kBlocksDialogTitle = 2261;  // dialog of the blocks of the open drawing: title
+inline constexpr int kBlocksDialogDrawings = 2262;  // its list of drawings
+inline constexpr int kBlocksDialogFileName = 2263;  // that list's column
+inline constexpr int kBlocksDialogBlocks = 2264;  // its list of block names
+inline constexpr int kBlocksDialogClose = 2265;  // its buttons
+inline constexpr int kBlocksDialogHelp = 2266;
 inline constexpr int kReady = 57345;  // status bar: ready
 inline constexpr int kBlocksShown = 61200;  // status bar after listing: "%d 个图块"
 inline constexpr int kToolbarTitle = 61204;  // the toolbar's title

@@ -21,6 +21,7 @@
 #include "library/settings_store.h"
 #include "packages/zip_package_browser.h"
 #include "resources/string_ids.h"
+#include "window/block_bar.h"
 #include "window/dir_tree_view.h"
 #include "window/first_start_offer.h"
 #include "window/host_requests.h"
@@ -83,6 +84,9 @@ void CMainFrame::build() {
   statusBar()->addPermanentWidget(countIndicator_);
   statusBar()->setObjectName("StatusBar");
   statusBar()->showMessage(text(strid::kReady));
+  blockBar_ = new CBlockBar(this);
+  addDockWidget(Qt::BottomDockWidgetArea, blockBar_);
+  blockBar_->followList(*list_);
   restoreBarLayout();
   createTray();
 
@@ -175,6 +179,7 @@ void CMainFrame::setWorkerControl(library::WorkerControl* worker) {
 
 void CMainFrame::setHostRequests(library::HostRequests* requests) {
   list_->setHostRequests(requests);
+  blockBar_->setHostRequests(requests);
   updateCommandStates();
 }
 
@@ -192,13 +197,16 @@ bool CMainFrame::selectFolder(const std::string& displayPath) {
 }
 
 void CMainFrame::restoreBarLayout() {
-  const auto layout = library::fromBarState(library::settingsStore().loadBarState(), {library::cmd::kToolbar, library::cmd::kStatusBar});
+  const auto layout = library::fromBarState(library::settingsStore().loadBarState(),
+                                             {library::cmd::kToolbar, library::cmd::kStatusBar, CBlockBar::kBarId});
   if (!layout) return;
   if (!layout->stateBase64.empty()) restoreState(QByteArray::fromBase64(QByteArray::fromStdString(layout->stateBase64)));
   for (const auto& bar : layout->bars) {
     if (bar.id == library::cmd::kToolbar) toolbar_->setVisible(bar.visible);
     if (bar.id == library::cmd::kStatusBar) statusBar()->setVisible(bar.visible);
   }
+  // The block bar cannot be shown again from the menu: it stays shown.
+  blockBar_->setVisible(true);
 }
 
 void CMainFrame::createTray() {
@@ -242,7 +250,9 @@ void CMainFrame::saveState() {
   library::settings::FrameRect rect{normal.left(), normal.right() + 1, normal.top(), normal.bottom() + 1};
   s.saveWindowState(rect, paneRatio(), isMaximized(), list_->viewStyle());
   library::FrameBarLayout bars;
-  bars.bars = {{library::cmd::kToolbar, !toolbar_->isHidden()}, {library::cmd::kStatusBar, !statusBar()->isHidden()}};
+  bars.bars = {{library::cmd::kToolbar, !toolbar_->isHidden()},
+               {library::cmd::kStatusBar, !statusBar()->isHidden()},
+               {CBlockBar::kBarId, !blockBar_->isHidden()}};
   bars.stateBase64 = QMainWindow::saveState().toBase64().toStdString();
   if (QScreen* screen = this->screen()) {
     bars.screenWidth = screen->size().width();

@@ -27,6 +27,7 @@
 #include "window/worker_control.h"
 
 class CZIRUdaDoc;
+class CBlockBar;
 class CDirTreeView;
 class CItemsListView;
 class ZipPackageBrowser;
@@ -55,6 +56,8 @@ class CMainFrame : public QMainWindow {
   CDirTreeView& tree() { return *tree_; }
   CItemsListView& list() { return *list_; }
   QToolBar& toolbar() { return *toolbar_; }
+  // The docking bar of the blocks of the drawing chosen in the list.
+  CBlockBar& blockBar() { return *blockBar_; }
   // The action of a command id, or nullptr.
   QAction* action(int id) const;
 
@@ -164,6 +167,7 @@ class CMainFrame : public QMainWindow {
   CDirTreeView* tree_ = nullptr;
   CItemsListView* list_ = nullptr;
   QToolBar* toolbar_ = nullptr;
+  CBlockBar* blockBar_ = nullptr;
   QLabel* pathIndicator_ = nullptr;
   QLabel* countIndicator_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;

@@ -22,6 +22,7 @@
 #include "library/tree_capabilities.h"
 #include "library/window_messages.h"
 #include "resources/string_ids.h"
+#include "window/blocks_dialog.h"
 #include "window/dir_tree_view.h"
 #include "window/host_requests.h"
 #include "window/insert_settings_dialog.h"
@@ -385,6 +386,10 @@ void CMainFrame::runCommand(int id) {
     case kNewBlock:
     case kNewAndReplace: runNewBlockCommand(id); break;
     case kInsertSettings: runInsertSettingsDialog(this); break;
+    case kTakeBlocks:
+      list_->stopThumbnails();
+      runBlocksDialog(this);
+      break;
     case kUsePreset:
       // The stored flag is the truth: the settings file may have changed since the window opened.
       preset_ = library::settingsStore().preset() == 0;

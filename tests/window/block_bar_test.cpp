@@ -1,0 +1,271 @@
+// The block bar: the blocks of the drawing chosen in the list with their previews, a new
+// listing while previews are painted, the bar's file commands, and the dialog of the blocks
+// of the drawing open in the host.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QMimeData>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "blockops/list_blocks_of_drawing.h"
+#include "cad/acdb.h"
+#include "cad/drawing_fixture.h"
+#include "library/clipboard_files.h"
+#include "library/settings_keys.h"
+#include "resources/string_ids.h"
+#include "window/block_bar.h"
+#include "window/block_bar_list.h"
+#include "window/block_bar_previews.h"
+#include "window/blocks_dialog.h"
+#include "window/items_list_view.h"
+#include "window/library_document.h"
+#include "window_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using os::Answer;
+using os::ScriptedAnswer;
+
+const fs::path kCorpus = fs::path(DV_CORPUS_DIR);
+
+// Defines `name` in `db` from the given entities.
+void defineBlock(AcDbDatabase& db, const std::string& name, std::vector<std::unique_ptr<AcDbEntity>> entities) {
+  AcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db.getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+  auto block = std::make_unique<AcDbBlockTableRecord>();
+  block->setName(name.c_str());
+  ASSERT_EQ(table->add(block.get()), Acad::eOk);
+  table->close();
+  AcDbBlockTableRecord* b = block.release();
+  for (auto& e : entities) {
+    e->setDatabaseDefaults(&db);
+    if (b->appendAcDbEntity(e.get()) == Acad::eOk) e.release()->close();
+  }
+  b->close();
+}
+
+// A drawing of `count` blocks "<prefix>NN": lines, or circles, of a size that grows with NN.
+std::string drawingOfBlocks(const fs::path& path, const std::string& prefix, int count, bool circles) {
+  AcDbDatabase db(true, true);
+  for (int i = 0; i < count; ++i) {
+    std::vector<std::unique_ptr<AcDbEntity>> entities;
+    for (int k = 0; k <= i % 5; ++k) {
+      const double d = 1 + k + i;
+      if (circles) entities.push_back(std::make_unique<AcDbCircle>(AcGePoint3d(d, 0, 0), AcGeVector3d::kZAxis, d));
+      else entities.push_back(std::make_unique<AcDbLine>(AcGePoint3d(0, k, 0), AcGePoint3d(d, d * k, 0)));
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%02d", prefix.c_str(), i);
+    defineBlock(db, name, std::move(entities));
+  }
+  EXPECT_EQ(db.saveAs(path.c_str()), Acad::eOk);
+  return path.string();
+}
+
+class BlockBarTest : public dvtest::LibraryHomeTest {
+ protected:
+  void SetUp() override { prepareHome({"lib"}); }
+
+  // Whether every item shows a picture the worker painted (not the placeholder).
+  static bool allPainted(const CBlockBar& bar) {
+    for (int i = 0; i < static_cast<int>(bar.blockNames().size()); ++i)
+      if (bar.picture(i) == bar.placeholder()) return false;
+    return true;
+  }
+  static void select(CBlockBar& bar, const std::vector<int>& rows) {
+    bar.list().clearSelection();
+    for (int r : rows) bar.list().item(r)->setSelected(true);
+  }
+};
+
+TEST_F(BlockBarTest, ListsTheBlocksOfARealDrawingWithRenderedPreviews) {
+  const fs::path drawing = kCorpus / "dwg" / "example_r14.dwg";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no corpus";
+  CBlockBar bar;
+  bar.ListBlocksOfDrawing(drawing.string());
+  bar.finishPreviews();
+  EXPECT_EQ(bar.blockNames(), (std::vector<std::string>{"BLOKO", "CIRKLO_PUNKTOJ"})) << "the drawing could not be read";
+  ASSERT_EQ(bar.list().count(), 2);
+  EXPECT_EQ(bar.list().item(0)->text(), "BLOKO");
+  for (int i = 0; i < 2; ++i) {
+    const QImage picture = bar.picture(i);
+    EXPECT_EQ(picture.size(), bar.previewSize());
+    EXPECT_NE(picture, bar.placeholder()) << i;
+    // Something is drawn on the background.
+    const QRgb background = picture.pixel(0, 0);
+    bool drawn = false;
+    for (int y = 0; y < picture.height() && !drawn; ++y)
+      for (int x = 0; x < picture.width() && !drawn; ++x) drawn = picture.pixel(x, y) != background;
+    EXPECT_TRUE(drawn) << i;
+  }
+}
+
+TEST_F(BlockBarTest, PreviewSizeFollowsTheScaleAndAnonymousBlocksFollowTheirSetting) {
+  AcDbDatabase db(true, true);
+  defineBlock(db, "door", {});
+  defineBlock(db, "*U7", {});
+  const fs::path drawing = home_.path() / "lib" / "two.dwg";
+  ASSERT_EQ(db.saveAs(drawing.c_str()), Acad::eOk);
+  library::settingsStore().setThumbnailSize(library::ThumbnailSize{180, 150});
+  CBlockBar bar;
+  bar.ListBlocksOfDrawing(drawing.string());
+  EXPECT_EQ(bar.previewSize(), QSize(90, 75));  // Preview Scale 2 by default
+  EXPECT_EQ(bar.blockNames(), std::vector<std::string>{"door"});
+  bar.runCommand(CBlockBar::kScaleQuarter);
+  EXPECT_EQ(library::settingsStore().blockBarInt(library::settings::blockbar::kPreviewScale.name), 4);
+  EXPECT_EQ(bar.placeholder().size(), QSize(45, 37));
+  bar.runCommand(CBlockBar::kShowAnonymous);
+  EXPECT_EQ(library::settingsStore().blockBarInt(library::settings::blockbar::kShowAnony.name), 1);
+  EXPECT_EQ(bar.blockNames(), (std::vector<std::string>{"*U7", "door"}));
+  bar.finishPreviews();
+  EXPECT_TRUE(allPainted(bar));
+}
+
+// A new listing while the worker paints the previous one: the old database is released only
+// after the worker let go, and pictures of an earlier listing never reach the new items.
+// Deterministic, so that it runs under ThreadSanitizer as it is.
+TEST_F(BlockBarTest, SwitchingDrawingsWhilePreviewsArePaintedIsClean) {
+  const std::string lines = drawingOfBlocks(home_.path() / "lib" / "lines.dwg", "L", 40, false);
+  const std::string circles = drawingOfBlocks(home_.path() / "lib" / "circles.dwg", "C", 25, true);
+  CBlockBar bar;
+  for (int i = 0; i < 100; ++i) {
+    bar.ListBlocksOfDrawing(i % 2 == 0 ? lines : circles);
+    // Pictures already posted by the run just stopped are delivered now, and dropped.
+    if (i % 3 == 0) QCoreApplication::sendPostedEvents(&bar, QEvent::MetaCall);
+  }
+  bar.finishPreviews();
+  ASSERT_EQ(bar.drawingPath(), circles);
+  ASSERT_EQ(bar.blockNames().size(), 25u);
+  // Every picture is that of the circle block of its row.
+  AcDbDatabase check(false);
+  ASSERT_EQ(check.readDwgFile(circles.c_str()), Acad::eOk);
+  const QSize size = bar.previewSize();
+  for (int i = 0; i < 25; ++i) {
+    const QImage expected = blockbar::renderBlockPreview(check, bar.blockNames()[static_cast<std::size_t>(i)], size.width(),
+                                                         size.height(), bar.picture(i).pixel(0, 0));
+    EXPECT_EQ(bar.picture(i), expected) << i;
+  }
+}
+
+TEST_F(BlockBarTest, ExportingIntoAFolderHoldingTheFirstBlockAsksOnceAndNoStillExportsTheSecond) {
+  const std::string drawing = drawingOfBlocks(home_.path() / "lib" / "parts.dwg", "P", 3, false);
+  const fs::path out = home_.path() / "out";
+  fs::create_directory(out);
+  const std::string old = "an older P00";
+  home_.write("out/P00.dwg", old);
+  CBlockBar bar;
+  bar.ListBlocksOfDrawing(drawing);
+  select(bar, {0, 1});
+  prompter_.queue(ScriptedAnswer::type(out.string()));
+  prompter_.queue(ScriptedAnswer::press(Answer::No));
+  bar.runCommand(CBlockBar::kExportToFolder);
+
+  ASSERT_EQ(prompter_.records().size(), 2u);
+  EXPECT_EQ(prompter_.records()[0].kind, os::ScriptedPrompter::CallKind::PickFolder);
+  // It starts in the shown drawing's folder.
+  EXPECT_EQ(prompter_.records()[0].text, (home_.path() / "lib").string());
+  EXPECT_EQ(prompter_.records()[1].stringId, strid::kOverwriteQuestion);
+  EXPECT_EQ(prompter_.records()[1].buttons, os::Buttons::YesNoCancel);
+  EXPECT_NE(prompter_.records()[1].text.find((out / "P00.dwg").string()), std::string::npos);
+  EXPECT_EQ(dvtest::fileBytes(out / "P00.dwg"), old);
+  EXPECT_EQ(blockops::ListBlocksOfDrawing((out / "P01.dwg").string(), false).database != nullptr, true);
+  EXPECT_FALSE(fs::exists(out / "P02.dwg"));
+  // The exported block is deselected, the skipped one stays selected.
+  EXPECT_TRUE(bar.list().item(0)->isSelected());
+  EXPECT_FALSE(bar.list().item(1)->isSelected());
+  EXPECT_TRUE(prompter_.failures().empty());
+
+  // The next export starts in the folder chosen last; Yes overwrites, Cancel ends.
+  select(bar, {0, 1});
+  prompter_.queue(ScriptedAnswer::type(out.string()));
+  prompter_.queue(ScriptedAnswer::press(Answer::Yes));
+  prompter_.queue(ScriptedAnswer::press(Answer::Cancel));
+  bar.runCommand(CBlockBar::kExportToFolder);
+  ASSERT_EQ(prompter_.records().size(), 5u);
+  EXPECT_EQ(prompter_.records()[2].text, out.string());
+  EXPECT_NE(dvtest::fileBytes(out / "P00.dwg"), old);
+  EXPECT_TRUE(bar.list().item(1)->isSelected());
+}
+
+TEST_F(BlockBarTest, CopyPutsTheWrittenBlockFilesOnTheClipboard) {
+  const std::string drawing = drawingOfBlocks(home_.path() / "lib" / "parts.dwg", "P", 2, false);
+  CBlockBar bar;
+  bar.ListBlocksOfDrawing(drawing);
+  EXPECT_FALSE(bar.commandEnabled(CBlockBar::kCopy));
+  select(bar, {1, 0});
+  EXPECT_FALSE(bar.commandEnabled(CBlockBar::kSaveAs));
+  bar.runCommand(CBlockBar::kCopy);
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  const auto files = library::filesFromClipboard([&](const std::string& mime) -> std::optional<std::string> {
+    if (!data->hasFormat(QString::fromStdString(mime))) return std::nullopt;
+    return data->data(QString::fromStdString(mime)).toStdString();
+  });
+  ASSERT_TRUE(files);
+  ASSERT_EQ(files->paths.size(), 2u);
+  EXPECT_EQ(files->paths[0].filename(), "P01.dwg");
+  EXPECT_EQ(files->paths[1].filename(), "P00.dwg");
+  EXPECT_FALSE(files->cut);
+  for (const auto& p : files->paths) EXPECT_NE(blockops::ListBlocksOfDrawing(p.string(), false).database, nullptr) << p;
+}
+
+TEST_F(BlockBarTest, SaveAsMovesTheBlockOntoTheChosenFileKeepingTheOldOneAsBak) {
+  const std::string drawing = drawingOfBlocks(home_.path() / "lib" / "parts.dwg", "P", 2, false);
+  home_.write("lib/mine.dwg", "older");
+  CBlockBar bar;
+  bar.ListBlocksOfDrawing(drawing);
+  select(bar, {1});
+  prompter_.queue(ScriptedAnswer::type((home_.path() / "lib" / "mine").string()));
+  bar.runCommand(CBlockBar::kSaveAs);
+  ASSERT_EQ(prompter_.records().size(), 1u);
+  EXPECT_EQ(prompter_.records()[0].text, (home_.path() / "lib" / "P01.dwg").string());
+  EXPECT_EQ(dvtest::fileBytes(home_.path() / "lib" / "mine.bak"), "older");
+  EXPECT_NE(blockops::ListBlocksOfDrawing((home_.path() / "lib" / "mine.dwg").string(), false).database, nullptr);
+}
+
+TEST_F(BlockBarTest, TheFrameDocksTheBarWithoutCloseButtonAndShowsTheDrawingChosenInTheList) {
+  drawingOfBlocks(home_.path() / "lib" / "parts.dwg", "P", 3, false);
+  auto doc = std::make_unique<CZIRUdaDoc>();
+  doc->open(home_.path() / "Lib.dat");
+  frame_ = std::make_unique<CMainFrame>(std::move(doc), std::make_unique<dvtest::FakeTreeEnvironment>());
+  frame_->setAttribute(Qt::WA_DeleteOnClose, false);
+  CBlockBar& bar = frame_->blockBar();
+  EXPECT_EQ(frame_->dockWidgetArea(&bar), Qt::BottomDockWidgetArea);
+  EXPECT_FALSE(bar.features() & QDockWidget::DockWidgetClosable);
+  EXPECT_FALSE(frame_->action(library::cmd::kBlockBar)->isEnabled());
+  frame_->list().showFolder((home_.path() / "lib").string());
+  ASSERT_EQ(frame_->list().model().rowCount(), 1);
+  frame_->list().selectNames({"parts"});
+  bar.showChosenDrawing(frame_->list());
+  EXPECT_EQ(bar.blockNames(), (std::vector<std::string>{"P00", "P01", "P02"}));
+}
+
+TEST_F(BlockBarTest, BlocksDialogListsTheOpenDrawingsBlocksInTableOrderOrSaysThereIsNone) {
+  AcDbDatabase db(true, true);
+  db.setFileName("/drawings/plan.dwg");
+  defineBlock(db, "zeta", {});
+  defineBlock(db, "*U3", {});
+  defineBlock(db, "alpha", {});
+  CBlocksDialog dialog(&db, nullptr);
+  dialog.start();
+  ASSERT_EQ(dialog.drawings().topLevelItemCount(), 1);
+  EXPECT_EQ(dialog.drawings().topLevelItem(0)->text(0), "plan.dwg");
+  EXPECT_EQ(dialog.drawings().headerItem()->text(0), "File Name");
+  QStringList names;
+  for (int i = 0; i < dialog.blocks().count(); ++i) names << dialog.blocks().item(i)->text();
+  EXPECT_EQ(names, (QStringList{"zeta", "*U3", "alpha"}));
+  EXPECT_TRUE(prompter_.records().empty());
+
+  CBlocksDialog none(nullptr, nullptr);
+  none.start();
+  EXPECT_EQ(none.blocks().count(), 0);
+  ASSERT_EQ(prompter_.records().size(), 1u);
+  EXPECT_EQ(prompter_.records()[0].stringId, strid::kInternalError);
+}
+
+}  // namespace

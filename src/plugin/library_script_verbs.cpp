@@ -1,5 +1,6 @@
 #include "plugin/library_script_verbs.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <algorithm>
 #include <cstdlib>
@@ -19,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kVerbs[] = {"library-folder",  "library-select",  "library-rows",
-                                  "library-command", "library-enabled", "library-pending"};
+constexpr const char* kVerbs[] = {"library-folder",  "library-select",  "library-rows",     "library-command",
+                                  "library-enabled", "library-pending", "library-row-point"};
 
 void print(const std::string& line) { ads_printf("%s", ("\n" + line).c_str()); }
 
@@ -118,6 +119,27 @@ int printEnabled(const std::string& argument) {
   return RTNORM;
 }
 
+// Where a row shows on the screen, for a real pointer (a test's xdotool) to grab it:
+// "library row point X,Y", the middle of its name in screen pixels.
+int printRowPoint(const std::string& name) {
+  CMainFrame* frame = openWindow();
+  if (!frame) return RTERROR;
+  CItemsListView& list = frame->list();
+  for (int r = 0; r < list.model().rowCount(); ++r) {
+    if (list.model().row(r).cells[0] != name) continue;
+    QAbstractItemView* view = list.currentView();
+    const QModelIndex index = list.model().index(r, 0);
+    view->scrollTo(index);
+    const QRect rect = view->visualRect(index);
+    if (rect.isEmpty()) break;
+    const QPoint at = view->viewport()->mapToGlobal(rect.center());
+    print("library row point " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+    return RTNORM;
+  }
+  print("library row not shown: " + name);
+  return RTERROR;
+}
+
 int printPending(const std::string&) {
   print("library pending request: " + std::to_string(hostLink().pendingRequest));
   return RTNORM;
@@ -132,6 +154,7 @@ void addLibraryScriptVerbs() {
   acedAddScriptVerb("library-command", &runCommand);
   acedAddScriptVerb("library-enabled", &printEnabled);
   acedAddScriptVerb("library-pending", &printPending);
+  acedAddScriptVerb("library-row-point", &printRowPoint);
 }
 
 void removeLibraryScriptVerbs() {

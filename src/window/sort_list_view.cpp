@@ -6,9 +6,29 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "window/host_modal_pause.h"
+
+namespace {
+
+// The list's views: a drag of rows may end in the host's drawing, which takes it only while
+// the host is not held modal by this window.
+template <class View>
+class HostDragView : public View {
+ public:
+  using View::View;
+
+ protected:
+  void startDrag(Qt::DropActions actions) override {
+    HostModalPause pause(this);
+    View::startDrag(actions);
+  }
+};
+
+}  // namespace
+
 CSortListView::CSortListView(QWidget* parent) : QWidget(parent) {
-  details_ = new QTreeView(this);
-  icons_ = new QListView(this);
+  details_ = new HostDragView<QTreeView>(this);
+  icons_ = new HostDragView<QListView>(this);
   details_->setObjectName("ItemsDetails");
   icons_->setObjectName("ItemsIcons");
   details_->setModel(&model_);
@@ -30,6 +50,7 @@ CSortListView::CSortListView(QWidget* parent) : QWidget(parent) {
   details_->header()->setStretchLastSection(true);
   icons_->setResizeMode(QListView::Adjust);
   icons_->setMovement(QListView::Static);
+  icons_->setDragEnabled(true);  // a static layout turns dragging off; rows are still dragged out
   connect(details_->header(), &QHeaderView::sectionClicked, this, [this](int c) { sortByColumn(c); });
   connect(details_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChanged(); });
 
@@ -54,6 +75,8 @@ void CSortListView::sortByColumn(int column) {
 
 void CSortListView::setMode(std::uint32_t mode, QSize thumbnailSize) {
   model_.setThumbnailMode(mode == 0);
+  // The view mode and the movement set below also switch dragging and drops: keep ours.
+  const bool drops = icons_->viewport()->acceptDrops();
   if (mode == 1) {
     stack_->setCurrentWidget(details_);
     setFocusProxy(details_);
@@ -82,6 +105,8 @@ void CSortListView::setMode(std::uint32_t mode, QSize thumbnailSize) {
   }
   icons_->setWrapping(true);
   icons_->setMovement(QListView::Static);
+  icons_->setDragEnabled(true);
+  icons_->viewport()->setAcceptDrops(drops);
   icons_->setResizeMode(QListView::Adjust);
   // Names differ in length: a size taken from one row would cut the others.
   icons_->setUniformItemSizes(false);

@@ -25,6 +25,7 @@
 #include "support/module_home.h"
 #include "support/qt_app.h"
 #include "support/temp_dir.h"
+#include "support/x11_display.h"
 #include "window/dir_tree_view.h"
 #include "window/items_list_view.h"
 #include "window/library_document.h"
@@ -36,53 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 using dvtest::drawingNamed;
 
-bool onPath(const char* program) {
-  const std::string probe = std::string("command -v ") + program + " > /dev/null 2>&1";
-  return std::system(probe.c_str()) == 0;
-}
-
-// An Xvfb of this test program's own for the whole binary, on a display the server picks free
-// (-displayfd), so that tests run side by side never share a server or its clipboard; the
-// application is made for it afterwards.
-class X11Display : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!onPath("Xvfb") || !onPath("xclip")) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // The server writes its display number and a line break once it accepts connections.
-    std::string number;
-    char c = 0;
-    while (number.size() < 8 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return;
-    const std::string display = ":" + number;
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ready = true;
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  static inline bool ready = false;
-
- private:
-  pid_t pid_ = 0;
-};
-
 // Registered before the application's environment, so it sets up first.
-::testing::Environment* const display = ::testing::AddGlobalTestEnvironment(new X11Display);
+::testing::Environment* const display = ::testing::AddGlobalTestEnvironment(new dvtest::X11Display({"xclip"}));
 
 // Runs a program while the event loop keeps answering the X server (the window owns the
 // clipboard xclip asks for); its standard output.
@@ -100,7 +56,7 @@ std::string runWhileServing(const QString& program, const QStringList& args, con
 class ClipboardX11 : public dvtest::LibraryHomeTest {
  protected:
   void SetUp() override {
-    if (!X11Display::ready) GTEST_SKIP() << "needs Xvfb and xclip";
+    if (!dvtest::X11Display::ready) GTEST_SKIP() << "needs Xvfb and xclip";
     dvtest::app();
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "the application runs on " << QGuiApplication::platformName().toStdString();
     prepareHome({"Lib/门窗", "Lib/other"});

@@ -186,6 +186,8 @@ void HostWindow::clickDrawingAt(const AcGePoint3d& ucs) {
   QCoreApplication::sendEvent(view_, &release);
 }
 
+QPoint HostWindow::screenPointOf(const AcGePoint3d& ucs) const { return view_->mapToGlobal(view_->pixelOf(ucs)).toPoint(); }
+
 bool HostWindow::dropOnDrawingAt(const std::vector<std::string>& files, const AcGePoint3d& ucs) {
   QMimeData data;
   QList<QUrl> urls;

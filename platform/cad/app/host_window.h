@@ -55,6 +55,8 @@ class HostWindow : public QMainWindow, public AcadFrame, public InputSource {
   // through the view's own drag and drop handling (a script's drop). False when the view
   // refused them.
   bool dropOnDrawingAt(const std::vector<std::string>& files, const AcGePoint3d& ucs);
+  // Where a UCS point of the drawing shows on the screen, in screen pixels.
+  QPoint screenPointOf(const AcGePoint3d& ucs) const;
   // The answer a click or an option made while the window did not wait itself; once.
   std::optional<InputEvent> takeAnswer();
   // Shows the current drawing's name and draws it again.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QThread>
 #include <QWidget>
 #include <filesystem>
 #include <iostream>
@@ -136,6 +137,23 @@ void addRunnerVerbs(ScriptSession& s, os::ScriptedPrompter& prompter, HostWindow
     int ms = std::atoi(arg.c_str());
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   });
+  // "@wait-for-file PATH [MS]": the session goes on (the windows answer the user and the
+  // X server) until PATH exists, at most MS milliseconds (30 s unless given): what another
+  // program does to the windows meanwhile, a real pointer's drag say, ends by making it.
+  s.addVerb("wait-for-file", [&s](const std::string& arg) {
+    const size_t sp = arg.find(' ');
+    const std::string path = arg.substr(0, sp);
+    const int ms = sp == std::string::npos ? 30000 : std::atoi(arg.c_str() + sp + 1);
+    if (path.empty()) return s.fail("@wait-for-file needs a file name");
+    QElapsedTimer t;
+    t.start();
+    std::error_code ec;
+    while (!std::filesystem::exists(path, ec)) {
+      if (t.elapsed() >= ms) return s.fail("@wait-for-file: no " + path + " after " + std::to_string(ms) + " ms");
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
+  });
   if (window) {
     // With the window shown, a drop goes through the drawing view's drag and drop handling.
     s.addVerb("drop", [&s, window](const std::string& arg) {
@@ -147,6 +165,14 @@ void addRunnerVerbs(ScriptSession& s, os::ScriptedPrompter& prompter, HostWindow
     });
   }
   s.addVerb("screenshot", [&s, window](const std::string& arg) { screenshot(s, window, arg); });
+  // "@screen-point X,Y": where that drawing point shows on the screen, for a real pointer.
+  s.addVerb("screen-point", [&s, &host = Host::instance(), window](const std::string& arg) {
+    if (!window) return s.fail("@screen-point needs the host window (cadhost --script FILE --window)");
+    auto at = parsePoint(arg);
+    if (!at) return s.fail("@screen-point needs X,Y or X,Y,Z, not \"" + arg + "\"");
+    const QPoint p = window->screenPointOf(*at);
+    host.print("\nscreen point " + std::to_string(p.x()) + "," + std::to_string(p.y()));
+  });
   s.addVerb("click", [&s, window](const std::string& arg) {
     if (!window) return s.fail("@click needs the host window (cadhost --script FILE --window)");
     auto at = parsePoint(arg);

@@ -3,6 +3,7 @@
 // files shows, and the hand-over of insert and replace to the host.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -335,6 +336,20 @@ TEST_F(ItemsListViewTest, ThumbnailsReplacePlaceholdersRowByRow) {
     return true;
   });
   for (int r = 0; r < 3; ++r) EXPECT_NE(list_->model().row(r).thumbnail, placeholder) << r;
+}
+
+TEST_F(ItemsListViewTest, RowsAreDraggedOutAndDropsTakenInEveryViewMode) {
+  // A list view's layout settings switch dragging and drops as a side effect: each mode must
+  // keep both as the window set them.
+  for (const bool drops : {true, false}) {
+    list_->setDropsAccepted(drops);
+    for (const std::uint32_t style : {0u, 1u, 2u, 3u, 0u}) {
+      list_->setViewStyle(style);
+      QAbstractItemView* view = list_->currentView();
+      EXPECT_TRUE(view->dragEnabled()) << "mode " << style;
+      EXPECT_EQ(view->viewport()->acceptDrops(), drops) << "mode " << style;
+    }
+  }
 }
 
 TEST_F(ItemsListViewTest, DetailsModeIsForcedWhenFileFilterIsAll) {

@@ -220,6 +220,81 @@ TEST(EntityKinds, MultilineTextLosesItsFormattingCodes) {
   EXPECT_NEAR(third->position().y, 18 - 2 * 2 * AcDbMText::kLineSpacing, kEps);
 }
 
+TEST(EntityKinds, EveryDimensionKindReadsAndShowsItsBlockOrItsOwnGeometry) {
+  // One of each kind: aligned, two-line angular, diametric, radial, three-point angular,
+  // ordinate (X); the first shows the block the file gives it.
+  const std::string dims =
+      "  0\nDIMENSION\n  8\n0\n  2\n*D1\n 70\n33\n 10\n0\n 20\n5\n 13\n0\n 23\n0\n 14\n10\n 24\n0\n"
+      "  0\nDIMENSION\n  8\n0\n 70\n2\n 13\n0\n 23\n0\n 14\n10\n 24\n0\n 15\n0\n 25\n0\n"
+      " 10\n0\n 20\n10\n 16\n5\n 26\n5\n"
+      "  0\nDIMENSION\n  8\n0\n 70\n3\n 15\n10\n 25\n0\n 10\n-10\n 20\n0\n"
+      "  0\nDIMENSION\n  8\n0\n 70\n4\n 10\n0\n 20\n0\n 15\n0\n 25\n10\n"
+      "  0\nDIMENSION\n  8\n0\n 70\n5\n 15\n0\n 25\n0\n 13\n10\n 23\n0\n 14\n0\n 24\n10\n 10\n4\n 20\n4\n"
+      "  0\nDIMENSION\n  8\n0\n 70\n70\n 10\n0\n 20\n0\n 13\n7\n 23\n3\n 14\n7\n 24\n9\n";
+  const std::string block =
+      "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\n*D1\n 70\n1\n 10\n0\n 20\n0\n"
+      "  0\nLINE\n  8\n0\n 10\n0\n 20\n5\n 11\n10\n 21\n5\n  0\nENDBLK\n  8\n0\n  0\nENDSEC\n";
+  AcDbDatabase db(false);
+  auto ids = readEntities(db, block + dxfWith(dims));
+  ASSERT_EQ(ids.size(), 6u);
+  auto* aligned = cadhost::peek<AcDbAlignedDimension>(ids[0]);
+  ASSERT_NE(aligned, nullptr);
+  auto pieces = exploded(*aligned);
+  ASSERT_EQ(pieces.size(), 1u) << "the file's block, not generated geometry";
+  EXPECT_NE(AcDbLine::cast(pieces[0].get()), nullptr);
+
+  auto* twoLine = cadhost::peek<AcDb2LineAngularDimension>(ids[1]);
+  ASSERT_NE(twoLine, nullptr);
+  EXPECT_NEAR(twoLine->measurement(), kAcGePi / 2, 1e-12);
+  auto* diameter = cadhost::peek<AcDbDiametricDimension>(ids[2]);
+  ASSERT_NE(diameter, nullptr);
+  EXPECT_NEAR(diameter->measurement(), 20, 1e-12);
+  auto* radius = cadhost::peek<AcDbRadialDimension>(ids[3]);
+  ASSERT_NE(radius, nullptr);
+  EXPECT_NEAR(radius->measurement(), 10, 1e-12);
+  auto* threePoint = cadhost::peek<AcDb3PointAngularDimension>(ids[4]);
+  ASSERT_NE(threePoint, nullptr);
+  EXPECT_NEAR(threePoint->measurement(), kAcGePi / 2, 1e-12);
+  auto* ordinate = cadhost::peek<AcDbOrdinateDimension>(ids[5]);
+  ASSERT_NE(ordinate, nullptr);
+  EXPECT_TRUE(ordinate->isUsingXAxis());
+  EXPECT_NEAR(ordinate->measurement(), 7, 1e-12);
+
+  // Without a block each shows generated geometry: its lines or arc and its measurement.
+  const struct {
+    AcDbObjectId id;
+    const char* text;
+    bool arc;
+  } generated[] = {{ids[1], "90%%d", true}, {ids[2], "20.00", false}, {ids[3], "10.00", false},
+                   {ids[4], "90%%d", true}, {ids[5], "7.00", false}};
+  for (const auto& g : generated) {
+    auto* d = cadhost::peek<AcDbDimension>(g.id);
+    auto parts = exploded(*d);
+    bool arc = false;
+    std::string text;
+    for (const auto& p : parts) {
+      arc = arc || AcDbArc::cast(p.get()) != nullptr;
+      if (auto* t = AcDbText::cast(p.get())) text = t->textString();
+    }
+    EXPECT_EQ(arc, g.arc) << g.text;
+    EXPECT_EQ(text.substr(0, std::string(g.text).size()), g.text);
+  }
+  // The arc of the two-line angle runs through its arc point's side: the quarter between the lines.
+  for (const auto& p : exploded(*twoLine))
+    if (auto* a = AcDbArc::cast(p.get())) {
+      EXPECT_NEAR(a->startAngle(), 0, 1e-12);
+      EXPECT_NEAR(a->endAngle(), kAcGePi / 2, 1e-12);
+    }
+
+  // Written and read again, every kind stays what it was.
+  AcDbDatabase back(false);
+  auto again = readEntities(back, cadhost::writeDxf(db));
+  ASSERT_EQ(again.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_STREQ(cadhost::peek<AcDbEntity>(again[i])->isA(), cadhost::peek<AcDbEntity>(ids[i])->isA());
+  EXPECT_NEAR(cadhost::peek<AcDbOrdinateDimension>(again[5])->measurement(), 7, 1e-12);
+}
+
 // The pieces' midpoints, for checks on where the lines lie.
 std::vector<AcGePoint2d> midpoints(const std::vector<cadhost::HatchPiece>& pieces) {
   std::vector<AcGePoint2d> out;

@@ -7,6 +7,7 @@
 #include "cad/db/database.h"
 #include "cad/db/dimension.h"
 #include "cad/db/hatch.h"
+#include "cad/db/more_dimensions.h"
 #include "cad/db/object_slot.h"
 #include "cad/db/old_polylines.h"
 #include "cad/db/spline.h"
@@ -299,11 +300,20 @@ std::unique_ptr<AcDbEntity> DxfEntityBuilder::make(const DxfRecord& r) {
     return h;
   }
   if (type == "DIMENSION") {
-    const int kind = r.integer(70, 0) & 7;
-    if (kind != 0 && kind != 1) return nullptr;
-    AcGePoint3d x1 = r.point(13), x2 = r.point(14);
-    double rot = kind == 0 ? r.real(50, 0) * kRad : std::atan2(x2.y - x1.y, x2.x - x1.x);
-    auto d = std::make_unique<AcDbRotatedDimension>(rot, x1, x2, r.point(10), names_.dimStyle(r.text(3)));
+    const int flags = r.integer(70, 0);
+    const AcGePoint3d p10 = r.point(10), p13 = r.point(13), p14 = r.point(14), p15 = r.point(15);
+    std::unique_ptr<AcDbDimension> d;
+    switch (flags & 7) {
+      case 0: d = std::make_unique<AcDbRotatedDimension>(r.real(50, 0) * kRad, p13, p14, p10); break;
+      case 1: d = std::make_unique<AcDbAlignedDimension>(p13, p14, p10); break;
+      case 2: d = std::make_unique<AcDb2LineAngularDimension>(p13, p14, p15, p10, r.point(16)); break;
+      case 3: d = std::make_unique<AcDbDiametricDimension>(p15, p10); break;
+      case 4: d = std::make_unique<AcDbRadialDimension>(p10, p15); break;
+      case 5: d = std::make_unique<AcDb3PointAngularDimension>(p15, p13, p14, p10); break;
+      case 6: d = std::make_unique<AcDbOrdinateDimension>((flags & 64) != 0, p13, p14, p10); break;
+      default: return nullptr;
+    }
+    d->setDimensionStyle(names_.dimStyle(r.text(3)));
     d->setTextPosition(r.point(11));
     d->setDimensionText(r.text(1).c_str());
     if (AcDbObjectId block = names_.block(r.text(2)); !block.isNull()) d->setDimBlockId(block);

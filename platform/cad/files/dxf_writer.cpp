@@ -10,6 +10,7 @@
 #include "cad/db/dimension.h"
 #include "cad/db/foreign_entity.h"
 #include "cad/db/hatch.h"
+#include "cad/db/more_dimensions.h"
 #include "cad/db/object_slot.h"
 #include "cad/db/old_polylines.h"
 #include "cad/db/spline.h"
@@ -309,6 +310,17 @@ void writeEntity(Out& o, const AcDbEntity& e, bool paper) {
     o.point(14, d->xLine2Point());
     o.group(50, d->rotation() * kDeg);
     dimOverrides(o, *d);
+  } else if (auto* pd = dynamic_cast<const AcDbPointsDimension*>(&e)) {
+    // The other kinds describe themselves: their groups after the general ones.
+    common(o, e, "DIMENSION", paper);
+    for (const DxfGroup& g : pd->dxf()) {
+      if (g.code == 0 || g.code == 8 || g.code == 6 || g.code == 62 || g.code == 60) continue;
+      if (auto* i = std::get_if<int>(&g.value)) o.integer(g.code, *i);
+      else if (auto* r = std::get_if<double>(&g.value)) o.group(g.code, *r);
+      else if (auto* t = std::get_if<std::string>(&g.value)) o.group(g.code, *t);
+      else o.point(g.code, std::get<AcGePoint3d>(g.value));
+    }
+    dimOverrides(o, *pd);
   } else if (auto* pt = AcDbPoint::cast(&e)) {
     common(o, e, "POINT", paper);
     o.point(10, pt->position());

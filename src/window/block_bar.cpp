@@ -135,7 +135,9 @@ void CBlockBar::ListBlocksOfDrawing(const std::string& drawing) {
 
   const QSize size = previewSize();
   list_->setIconSize(size);
-  list_->setGridSize(QSize(size.width() + 16, size.height() + 2 * list_->fontMetrics().height() + 8));
+  // Room for a name of some twenty characters under a small preview.
+  const int textWidth = list_->fontMetrics().averageCharWidth() * 16;
+  list_->setGridSize(QSize(std::max(size.width(), textWidth) + 16, size.height() + 2 * list_->fontMetrics().height() + 8));
   const QIcon placeholderIcon(QPixmap::fromImage(placeholder_));
   for (const std::string& name : listing_.names) {
     auto* item = new QListWidgetItem(placeholderIcon, QString::fromStdString(name), list_);

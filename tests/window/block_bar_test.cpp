@@ -21,6 +21,8 @@
 #include "window/block_bar_list.h"
 #include "window/block_bar_previews.h"
 #include "window/blocks_dialog.h"
+#include "window/host_requests.h"
+#include "packages/temp_block_folder.h"
 #include "window/items_list_view.h"
 #include "window/library_document.h"
 #include "window_fixture.h"
@@ -226,6 +228,45 @@ TEST_F(BlockBarTest, SaveAsMovesTheBlockOntoTheChosenFileKeepingTheOldOneAsBak) 
   EXPECT_EQ(prompter_.records()[0].text, (home_.path() / "lib" / "P01.dwg").string());
   EXPECT_EQ(dvtest::fileBytes(home_.path() / "lib" / "mine.bak"), "older");
   EXPECT_NE(blockops::ListBlocksOfDrawing((home_.path() / "lib" / "mine.dwg").string(), false).database, nullptr);
+}
+
+// The host's half of a hand-over, as the plug-in provides it: notes what it was sent.
+class RecordingHost : public library::HostRequests {
+ public:
+  explicit RecordingHost(const fs::path& temp) : folder_(temp) {}
+  std::uint32_t pendingRequest() const override { return pending_; }
+  void setPendingRequest(std::uint32_t id) override { pending_ = id; }
+  bool send(int id, const std::string& path) override {
+    sent_.emplace_back(id, path);
+    return true;
+  }
+  std::string lastWrittenBlockPath() const override { return {}; }
+  TempBlockFolder& extractionFolder() override { return folder_; }
+
+  std::vector<std::pair<int, std::string>> sent_;
+
+ private:
+  std::uint32_t pending_ = 0;
+  TempBlockFolder folder_;
+};
+
+TEST_F(BlockBarTest, DoubleClickHandsTheWrittenBlockToTheHostAsAnInsertion) {
+  const std::string drawing = drawingOfBlocks(home_.path() / "lib" / "parts.dwg", "P", 2, false);
+  CBlockBar bar;
+  bar.ListBlocksOfDrawing(drawing);
+  bar.insertBlock(1);  // without a host nothing happens
+  RecordingHost host(home_.path());
+  bar.setHostRequests(&host);
+  emit bar.list().itemDoubleClicked(bar.list().item(1));
+  ASSERT_EQ(host.sent_.size(), 1u);
+  EXPECT_EQ(host.sent_[0].first, library::cmd::kInsert);
+  EXPECT_EQ(host.pendingRequest(), static_cast<std::uint32_t>(library::cmd::kInsert));
+  const fs::path file = host.sent_[0].second;
+  EXPECT_EQ(file.filename(), "P01.dwg");
+  EXPECT_EQ(blockops::ListBlocksOfDrawing(file.string(), false).database != nullptr, true);
+  // While the host works on it, another double click asks nothing more of it.
+  bar.insertBlock(0);
+  EXPECT_EQ(host.sent_.size(), 1u);
 }
 
 TEST_F(BlockBarTest, TheFrameDocksTheBarWithoutCloseButtonAndShowsTheDrawingChosenInTheList) {

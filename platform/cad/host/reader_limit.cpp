@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "cad/aced.h"
@@ -40,7 +41,10 @@ int readerLimitCap() { return cap().load(); }
 int readerLimit() {
   const int c = cap().load();
   // The helper reads every release up to 2018; the host itself writes and reads R14.
-  const int reader = defaultDwgHelper().script.empty() ? kOwnReleaseLimit : kHelperReleaseLimit;
+  const std::string script = defaultDwgHelper().script;
+  std::error_code ec;
+  const bool helper = !script.empty() && std::filesystem::is_regular_file(script, ec);
+  const int reader = helper ? kHelperReleaseLimit : kOwnReleaseLimit;
   return c > 0 ? std::min(c, reader) : reader;
 }
 

@@ -295,6 +295,39 @@ TEST(EntityKinds, EveryDimensionKindReadsAndShowsItsBlockOrItsOwnGeometry) {
   EXPECT_NEAR(cadhost::peek<AcDbOrdinateDimension>(again[5])->measurement(), 7, 1e-12);
 }
 
+// A block that draws itself through a chain of blocks would be measured and drawn forever:
+// the host refuses the entity that closes the chain.
+TEST(EntityKinds, BlocksThatWouldDrawThemselvesAreRefused) {
+  AcDbDatabase db;
+  AcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db.getBlockTable(table, AcDb::kForWrite), Acad::eOk);
+  AcDbObjectId a, b;
+  for (auto [name, id] : {std::pair{"A", &a}, std::pair{"B", &b}}) {
+    auto rec = std::make_unique<AcDbBlockTableRecord>();
+    rec->setName(name);
+    ASSERT_EQ(table->add(*id, rec.get()), Acad::eOk);
+    rec.release()->close();
+  }
+  table->close();
+  auto append = [&](AcDbObjectId block, std::unique_ptr<AcDbEntity> e) {
+    AcDbBlockTableRecord* rec = nullptr;
+    EXPECT_EQ(acdbOpenObject(rec, block, AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId id;
+    const Acad::ErrorStatus es = rec->appendAcDbEntity(id, e.get());
+    if (es == Acad::eOk) e.release()->close();
+    rec->close();
+    return es;
+  };
+  EXPECT_EQ(append(a, std::make_unique<AcDbBlockReference>(AcGePoint3d(), b)), Acad::eOk);
+  EXPECT_EQ(append(b, std::make_unique<AcDbBlockReference>(AcGePoint3d(), a)), Acad::eSelfReference);
+  auto dim = std::make_unique<AcDbRadialDimension>(AcGePoint3d(), AcGePoint3d(1, 0, 0));
+  dim->setDimBlockId(b);
+  EXPECT_EQ(append(b, std::move(dim)), Acad::eSelfReference) << "a dimension shown by its own block";
+  auto viaA = std::make_unique<AcDbRadialDimension>(AcGePoint3d(), AcGePoint3d(1, 0, 0));
+  viaA->setDimBlockId(a);
+  EXPECT_EQ(append(b, std::move(viaA)), Acad::eSelfReference) << "through A's reference to B";
+}
+
 // The pieces' midpoints, for checks on where the lines lie.
 std::vector<AcGePoint2d> midpoints(const std::vector<cadhost::HatchPiece>& pieces) {
   std::vector<AcGePoint2d> out;

@@ -222,9 +222,11 @@ TEST(EntityRenderer, SolidHatchInAnyCaseIsFilledAndOtherPatternsAreNot) {
   // Another pattern goes through the host's explode into its pattern lines; it is never
   // filled.
   auto h = squareHatch("ANSI31");
+  h->setPatternScale(8);  // 45° lines one unit apart: (5, 5) is on one, (5, 5.7) between two
   const Picture pic = render(*h);
   EXPECT_TRUE(pic.list.polygons.empty());
-  EXPECT_NE(pixel(pic.image, pic.fit.map(5, 5)), aci(3));
+  EXPECT_FALSE(pic.list.lines.empty());
+  EXPECT_NE(pixel(pic.image, pic.fit.map(5, 5.7)), aci(3));
 }
 
 TEST(EntityRenderer, BulgedHatchEdgesFollowTheirArcOutwardsAndInwards) {
@@ -356,11 +358,11 @@ class NamedKind : public AcDbEntity {
   const char* name_;
 };
 
-TEST(EntityRenderer, LeadersMultilinesAndDimensionsAreDrawnThroughTheirExplodeAndOtherKindsAreNot) {
+TEST(EntityRenderer, LeadersMultilinesDimensionsAndSplinesAreDrawnThroughTheirExplodeAndOtherKindsAreNot) {
   struct Case {
     const char* kind;
     std::size_t lines;
-  } cases[] = {{"LEADER", 2}, {"MLINE", 2}, {"DIMENSION", 2}, {"SPLINE", 0}, {"3DSOLID", 0}};
+  } cases[] = {{"LEADER", 2}, {"MLINE", 2}, {"DIMENSION", 2}, {"SPLINE", 2}, {"3DSOLID", 0}};
   for (const Case& c : cases) {
     NamedKind shape(c.kind);
     const Picture pic = render(shape);
@@ -369,6 +371,65 @@ TEST(EntityRenderer, LeadersMultilinesAndDimensionsAreDrawnThroughTheirExplodeAn
       EXPECT_EQ(pixel(pic.image, pic.fit.map(5, 0)), aci(1)) << c.kind;
     }
   }
+}
+
+TEST(EntityRenderer, SplinesAndOldPolylinesAreDrawnAsTheirLines) {
+  // A spline through its exploded polyline: one line per sampled gap, ending on its end.
+  AcDbSpline spline;
+  ASSERT_EQ(spline.setNurbsData(2, {{0, 0, 0}, {5, 10, 0}, {10, 0, 0}}, {}), Acad::eOk);
+  spline.setColorIndex(2);
+  const Picture curve = render(spline);
+  ASSERT_EQ(curve.list.lines.size(), spline.samplePoints().size() - 1);
+  EXPECT_TRUE(curve.list.lines.back().end.isEqualTo({10, 0, 0}));
+  EXPECT_TRUE(inkNear(curve.image, curve.fit.map(5, 5), aci(2))) << "the curve's top, halfway to its middle point";
+
+  // A closed 3D polyline of three vertices: three lines, laid flat.
+  AcDb3dPolyline p3({{0, 0, 1}, {10, 0, 2}, {10, 10, 3}}, true);
+  p3.setColorIndex(7);
+  EXPECT_EQ(render(p3).list.lines.size(), 3u);
+  // A 2D polyline keeps its bulges and widths: an arc and a filled quadrilateral.
+  AcDb2dPolyline p2;
+  p2.appendVertex({{0, 0, 0}, 1, 0, 0});
+  p2.appendVertex({{10, 0, 0}, 0, 2, 0});
+  p2.appendVertex({{20, 0, 0}});
+  p2.setColorIndex(7);
+  const Picture wide = render(p2);
+  EXPECT_EQ(wide.list.arcs.size(), 1u);
+  EXPECT_EQ(wide.list.polygons.size(), 1u);
+}
+
+TEST(EntityRenderer, PatternedHatchesAndMultilineTextsExplodeIntoTheirPieces) {
+  // ANSI31 at scale 8: 45° lines one unit apart, all inside the square.
+  auto h = squareHatch("ANSI31");
+  h->setPatternScale(8);
+  const Picture pic = render(*h);
+  ASSERT_GE(pic.list.lines.size(), 10u);
+  for (const auto& l : pic.list.lines) {
+    EXPECT_NEAR(l.end.y - l.start.y, l.end.x - l.start.x, 1e-9);
+    for (const AcGePoint3d& p : {l.start, l.end}) {
+      EXPECT_GE(std::min(p.x, p.y), -1e-9);
+      EXPECT_LE(std::max(p.x, p.y), 10 + 1e-9);
+    }
+  }
+  AcDbMText m;
+  m.setContents("{\\fArial|b1;Title}\\P\\H0.5x;second line");
+  m.setColorIndex(7);
+  const Picture texts = render(m);
+  ASSERT_EQ(texts.list.texts.size(), 2u);
+  EXPECT_EQ(texts.list.texts[0].text, "Title");
+  EXPECT_EQ(texts.list.texts[1].text, "second line");
+}
+
+TEST(EntityRenderer, JustifiedTextSitsAtItsAlignmentPoint) {
+  AcDbText t(AcGePoint3d(0, 0, 0), "MID", {}, 2);
+  t.setHorizontalMode(1);
+  t.setVerticalMode(2);
+  t.setAlignmentPoint({5, 1, 0});
+  const Picture pic = render(t);
+  ASSERT_EQ(pic.list.texts.size(), 1u);
+  EXPECT_TRUE(pic.list.texts[0].position.isEqualTo({5, 1, 0}));
+  EXPECT_EQ(pic.list.texts[0].horizontalMode, 1);
+  EXPECT_EQ(pic.list.texts[0].verticalMode, 2);
 }
 
 TEST(EntityRenderer, ExtremeAndDegenerateGeometryStillGivesAPicture) {

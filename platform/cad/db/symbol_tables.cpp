@@ -1,10 +1,14 @@
 #include "cad/db/symbol_tables.h"
 
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "cad/db/block_reference.h"
 #include "cad/db/database.h"
 #include "cad/db/deep_cloner.h"
+#include "cad/db/dimension.h"
+#include "cad/db/foreign_entity.h"
 #include "cad/db/names.h"
 #include "cad/db/object_slot.h"
 #include "cad/db/text.h"
@@ -13,6 +17,31 @@ using cadhost::peek;
 using cadhost::sameName;
 
 namespace {
+
+// The block an entity draws through: a reference's, a dimension's, a foreign shape's picture.
+AcDbObjectId drawnBlock(const AcDbEntity* e) {
+  if (auto* ref = AcDbBlockReference::cast(e)) return ref->blockTableRecord();
+  if (auto* dim = AcDbDimension::cast(e)) return dim->dimBlockId();
+  if (auto* shape = AcDbForeignEntity::cast(e)) return shape->pictureBlock();
+  return {};
+}
+
+// Whether drawing `from` reaches block `target`, through any chain of the blocks its
+// entities draw through.
+bool reaches(AcDbObjectId from, AcDbObjectId target) {
+  std::set<AcDbObjectId> seen;
+  std::vector<AcDbObjectId> todo{from};
+  while (!todo.empty()) {
+    const AcDbObjectId b = todo.back();
+    todo.pop_back();
+    if (b.isNull() || !seen.insert(b).second) continue;
+    if (b == target) return true;
+    if (auto* rec = peek<AcDbBlockTableRecord>(b))
+      for (AcDbObjectId id : rec->entityIds())
+        if (auto* e = peek<AcDbEntity>(id)) todo.push_back(drawnBlock(e));
+  }
+  return false;
+}
 
 // Characters a symbol name may not hold (the host's rule for names typed by users).
 bool validName(const char* name) {
@@ -173,9 +202,9 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
   if (Acad::ErrorStatus es = checkWrite(); es != Acad::eOk) return es;
   if (!isDatabaseResident()) return Acad::eNotInDatabase;
   if (ent->isDatabaseResident()) return Acad::eAlreadyInDb;
-  // A reference to this very block inside it would draw forever.
-  if (auto* ref = AcDbBlockReference::cast(ent); ref && ref->blockTableRecord() == objectId())
-    return Acad::eSelfReference;
+  // A reference (or a dimension, or a shape) that draws this very block, directly or through
+  // other blocks, would draw and measure forever.
+  if (reaches(drawnBlock(ent), objectId())) return Acad::eSelfReference;
   if (ent->layerId().isNull() || ent->layerId().database() != database()) ent->setLayer(database()->clayer());
   id = database()->adopt(std::unique_ptr<AcDbObject>(ent), objectId(), true);
   entities_.push_back(id);

@@ -1,0 +1,1 @@
+dv_fuzz(renderer_fuzz renderer_fuzz.cpp dvpreview dvcad Qt6::Gui)

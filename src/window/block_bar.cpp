@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
 #include <system_error>
 
@@ -134,13 +135,25 @@ void CBlockBar::ListBlocksOfDrawing(const std::string& drawing) {
   listing_ = blockops::ListBlocksOfDrawing(path, showAnonymous());
 
   const QSize size = previewSize();
-  list_->setIconSize(size);
-  // Room for a name of some twenty characters under a small preview.
-  const int textWidth = list_->fontMetrics().averageCharWidth() * 16;
-  list_->setGridSize(QSize(std::max(size.width(), textWidth) + 16, size.height() + 2 * list_->fontMetrics().height() + 8));
-  const QIcon placeholderIcon(QPixmap::fromImage(placeholder_));
+  // BlockBar/Thumbnails 1 shows the names in a list with the drawing icon; the previews are
+  // painted all the same, ready for the picture view.
+  details_ = library::settingsStore().blockBarInt(keys::kThumbnails.name) == 1;
+  QIcon icon;
+  if (details_) {
+    list_->setViewMode(QListView::ListMode);
+    list_->setIconSize(QSize(16, 16));
+    list_->setGridSize(QSize());
+    icon = style()->standardIcon(QStyle::SP_FileIcon);
+  } else {
+    list_->setViewMode(QListView::IconMode);
+    list_->setIconSize(size);
+    // Room for a name of some twenty characters under a small preview.
+    const int textWidth = list_->fontMetrics().averageCharWidth() * 16;
+    list_->setGridSize(QSize(std::max(size.width(), textWidth) + 16, size.height() + 2 * list_->fontMetrics().height() + 8));
+    icon = QIcon(QPixmap::fromImage(placeholder_));
+  }
   for (const std::string& name : listing_.names) {
-    auto* item = new QListWidgetItem(placeholderIcon, QString::fromStdString(name), list_);
+    auto* item = new QListWidgetItem(icon, QString::fromStdString(name), list_);
     item->setToolTip(item->text());
     pictures_.push_back(placeholder_);
   }
@@ -158,7 +171,7 @@ void CBlockBar::applyPainted(std::uint64_t run, int index, const QImage& picture
   // A picture of an earlier listing is dropped.
   if (run != run_ || index < 0 || index >= list_->count() || static_cast<std::size_t>(index) >= pictures_.size()) return;
   pictures_[static_cast<std::size_t>(index)] = picture;
-  list_->item(index)->setIcon(QIcon(QPixmap::fromImage(picture)));
+  if (!details_) list_->item(index)->setIcon(QIcon(QPixmap::fromImage(picture)));
 }
 
 QImage CBlockBar::picture(int index) const {

@@ -9,8 +9,8 @@
 // results come back through queued calls that carry their run (stale runs are dropped). A
 // new listing stops the running worker and waits for it before the old database goes.
 // Written block files live in the bar's own temporary folder until the next listing or the
-// bar's end. Settings: BlockBar/ShowAnony and BlockBar/Preview Scale, Image/Size and
-// Image/BkColor. Messages go through the process-wide prompter. Main thread only.
+// bar's end. Settings: BlockBar/ShowAnony, BlockBar/Preview Scale and BlockBar/Thumbnails,
+// Image/Size and Image/BkColor. Messages go through the process-wide prompter. Main thread only.
 
 #include <QDockWidget>
 #include <QImage>
@@ -93,9 +93,6 @@ class CBlockBar : public QDockWidget {
   // insert command hands a library drawing.
   void insertBlock(int index);
 
- signals:
-  void statusText(const QString& text);
-
  private:
   void applyPainted(std::uint64_t run, int index, const QImage& picture);
   void rebuildPlaceholder();
@@ -117,6 +114,7 @@ class CBlockBar : public QDockWidget {
   std::uint64_t run_ = 0;
   QImage placeholder_;
   std::vector<QImage> pictures_;
+  bool details_ = false;  // the names in a list, without the previews
   std::string chosen_;  // the list's row shown, by its full path
   std::string lastExportFolder_;
   QTemporaryDir temp_;

@@ -126,6 +126,11 @@ TEST_F(BlockBarTest, PreviewSizeFollowsTheScaleAndAnonymousBlocksFollowTheirSett
   EXPECT_EQ(bar.blockNames(), (std::vector<std::string>{"*U7", "door"}));
   bar.finishPreviews();
   EXPECT_TRUE(allPainted(bar));
+  // BlockBar/Thumbnails 1: the names in a plain list.
+  library::settingsStore().setBlockBarInt(library::settings::blockbar::kThumbnails.name, 1);
+  bar.refresh();
+  EXPECT_EQ(bar.list().viewMode(), QListView::ListMode);
+  EXPECT_EQ(bar.list().count(), 2);
 }
 
 // A new listing while the worker paints the previous one: the old database is released only

@@ -171,6 +171,8 @@ void CItemsListView::showFolder(const std::string& fileSystemPath) {
     return;
   }
   std::vector<dwg::DrawingItem> items = store_->list({filter_, library::settingsStore().optionBits()}, os::prompter());
+  // Set for an empty folder too: rows added later (a paste, a new block) are renamed in place.
+  model().setEditable(filter_ == 1 && (folderCaps_ & kEditCapabilities) != 0);
   if (items.empty()) {
     emit statusText(qs(library::settingsStore().loadString(strid::kReady)));
     return;
@@ -178,7 +180,6 @@ void CItemsListView::showFolder(const std::string& fileSystemPath) {
   QStyle* st = style();
   const QIcon drawingIcon = st->standardIcon(QStyle::SP_FileIcon);
   model().setItems(std::move(items), drawingIcon, filter_ == 0, placeholderImage());
-  model().setEditable(filter_ == 1 && (folderCaps_ & kEditCapabilities) != 0);
   if (style_ == 1) fitColumns();
   applyCut();
   if (style_ == 0) startThumbnails();

@@ -15,6 +15,8 @@
 #include "cad/db/entity.h"
 #include "cad/db/hatch.h"
 #include "cad/db/id_mapping.h"
+#include "cad/db/leader.h"
+#include "cad/db/mline.h"
 #include "cad/db/more_dimensions.h"
 #include "cad/db/object.h"
 #include "cad/db/old_polylines.h"

@@ -295,6 +295,60 @@ TEST(EntityKinds, EveryDimensionKindReadsAndShowsItsBlockOrItsOwnGeometry) {
   EXPECT_NEAR(cadhost::peek<AcDbOrdinateDimension>(again[5])->measurement(), 7, 1e-12);
 }
 
+TEST(EntityKinds, LeadersAndMultilinesReadAndExplodeIntoTheirLines) {
+  const std::string text =
+      "  0\nLEADER\n  8\n0\n 71\n1\n 76\n3\n 10\n0\n 20\n0\n 10\n10\n 20\n10\n 10\n20\n 20\n10\n"
+      // The standard style: two elements half the scale (4) to either side of the path.
+      "  0\nMLINE\n  8\n0\n  2\nSTANDARD\n 40\n4\n 70\n0\n 71\n0\n 72\n3\n 73\n2\n 10\n0\n 20\n0\n"
+      " 11\n0\n 21\n0\n 12\n1\n 22\n0\n 13\n0\n 23\n1\n 74\n2\n 41\n2\n 41\n0\n 75\n0\n 74\n2\n 41\n-2\n 41\n0\n 75\n0\n"
+      " 11\n10\n 21\n0\n 12\n0\n 22\n1\n 13\n-0.7071067811865476\n 23\n0.7071067811865476\n"
+      " 74\n1\n 41\n2.8284271247461903\n 75\n0\n 74\n1\n 41\n-2.8284271247461903\n 75\n0\n"
+      " 11\n10\n 21\n10\n 12\n0\n 22\n1\n 13\n-1\n 23\n0\n 74\n1\n 41\n2\n 75\n0\n 74\n1\n 41\n-2\n 75\n0\n";
+  AcDbDatabase db(false);
+  auto ids = readEntities(db, dxfWith(text));
+  ASSERT_EQ(ids.size(), 2u);
+  auto* leader = cadhost::peek<AcDbLeader>(ids[0]);
+  ASSERT_NE(leader, nullptr);
+  EXPECT_EQ(leader->numVertices(), 3);
+  auto parts = exploded(*leader);
+  ASSERT_EQ(parts.size(), 3u) << "two lines and the arrowhead";
+  EXPECT_NE(AcDbSolid::cast(parts[2].get()), nullptr);
+  AcGePoint3d tip;
+  static_cast<AcDbSolid*>(parts[2].get())->getPointAt(0, tip);
+  EXPECT_TRUE(tip.isEqualTo({0, 0, 0})) << "the arrow points at the first vertex";
+
+  auto* mline = cadhost::peek<AcDbMline>(ids[1]);
+  ASSERT_NE(mline, nullptr);
+  ASSERT_EQ(mline->numVertices(), 3);
+  auto lines = exploded(*mline);
+  ASSERT_EQ(lines.size(), 4u) << "two elements of two segments";
+  auto* first = AcDbLine::cast(lines[0].get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->startPoint().isEqualTo({0, 2, 0}));
+  EXPECT_TRUE(first->endPoint().isEqualTo({8, 2, 0}, 1e-9));
+
+  // Written and read back, both keep their shape.
+  AcDbDatabase back(false);
+  auto again = readEntities(back, cadhost::writeDxf(db));
+  ASSERT_EQ(again.size(), 2u);
+  ASSERT_NE(cadhost::peek<AcDbLeader>(again[0]), nullptr);
+  auto* mlineBack = cadhost::peek<AcDbMline>(again[1]);
+  ASSERT_NE(mlineBack, nullptr);
+  auto linesBack = exploded(*mlineBack);
+  ASSERT_EQ(linesBack.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_TRUE(AcDbLine::cast(linesBack[i].get())->endPoint().isEqualTo(AcDbLine::cast(lines[i].get())->endPoint()));
+
+  // A multiline built in the standard style keeps its lines the scale apart at a corner.
+  AcDbMline built;
+  built.setScale(2);
+  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(10, 10, 0)})
+    ASSERT_EQ(built.appendStandardVertex(p), Acad::eOk);
+  auto corner = exploded(built);
+  ASSERT_EQ(corner.size(), 4u);
+  EXPECT_TRUE(AcDbLine::cast(corner[0].get())->endPoint().isEqualTo({9, 1, 0}, 1e-9));
+}
+
 // A block that draws itself through a chain of blocks would be measured and drawn forever:
 // the host refuses the entity that closes the chain.
 TEST(EntityKinds, BlocksThatWouldDrawThemselvesAreRefused) {

@@ -7,6 +7,8 @@
 #include "cad/db/database.h"
 #include "cad/db/dimension.h"
 #include "cad/db/hatch.h"
+#include "cad/db/leader.h"
+#include "cad/db/mline.h"
 #include "cad/db/more_dimensions.h"
 #include "cad/db/object_slot.h"
 #include "cad/db/old_polylines.h"
@@ -236,6 +238,22 @@ std::unique_ptr<AcDbEntity> DxfEntityBuilder::make(const DxfRecord& r) {
     return p;
   }
   if (type == "SPLINE") return spline(r);
+  if (type == "LEADER") {
+    auto l = std::make_unique<AcDbLeader>();
+    for (std::size_t i = r.begin() + 1; i < r.end() && l->numVertices() < static_cast<int>(kMaxVertices); ++i) {
+      if (r.at(i).code != 10) continue;
+      AcGePoint3d p{r.realAt(i), 0, 0};
+      if (i + 1 < r.end() && r.at(i + 1).code == 20) p.y = r.realAt(++i);
+      if (i + 1 < r.end() && r.at(i + 1).code == 30) p.z = r.realAt(++i);
+      l->appendVertex(p);
+    }
+    l->enableArrowHead(r.integer(71, 1) != 0);
+    if (r.has(3)) l->setDimensionStyle(names_.dimStyle(r.text(3)));
+    l->setNormal(saneNormal(r.normal()));
+    if (r.bad() || l->numVertices() < 2) return nullptr;
+    return l;
+  }
+  if (type == "MLINE") return mline(r);
   if (type == "TEXT") {
     auto t = std::make_unique<AcDbText>();
     if (!textBody(r, *t, names_)) return nullptr;
@@ -338,6 +356,46 @@ std::unique_ptr<AcDbEntity> DxfEntityBuilder::make(const DxfRecord& r) {
     return d;
   }
   return nullptr;
+}
+
+std::unique_ptr<AcDbEntity> DxfEntityBuilder::mline(const DxfRecord& r) {
+  auto m = std::make_unique<AcDbMline>();
+  const double scale = r.real(40, 1);
+  if (std::isfinite(scale) && scale != 0) m->setScale(scale);
+  m->setClosed((r.integer(71, 0) & 2) != 0);
+  m->setNormal(saneNormal(r.normal()));
+  auto vec = [&](std::size_t& i, int code) {
+    AcGePoint3d p{r.realAt(i), 0, 0};
+    if (i + 1 < r.end() && r.at(i + 1).code == code + 10) p.y = r.realAt(++i);
+    if (i + 1 < r.end() && r.at(i + 1).code == code + 20) p.z = r.realAt(++i);
+    return p;
+  };
+  // Per vertex: 11 position, 12 direction, 13 miter, then per element 74 and its 41
+  // parameters (the first is the element's offset along the miter), 75 and its 42 ones.
+  std::unique_ptr<AcDbMline::Vertex> v;
+  for (std::size_t i = r.begin() + 1; i < r.end(); ++i) {
+    const int code = r.at(i).code;
+    if (code == 11) {
+      if (v && m->appendVertex(std::move(*v)) != Acad::eOk) return nullptr;
+      if (static_cast<std::size_t>(m->numVertices()) >= kMaxVertices) break;
+      v = std::make_unique<AcDbMline::Vertex>();
+      v->position = vec(i, 11);
+    } else if (v && code == 12) {
+      const AcGePoint3d d = vec(i, 12);
+      v->direction = AcGeVector3d(d.x, d.y, d.z);
+    } else if (v && code == 13) {
+      const AcGePoint3d d = vec(i, 13);
+      v->miter = AcGeVector3d(d.x, d.y, d.z);
+    } else if (v && code == 74) {
+      const int params = r.integerAt(i);
+      double offset = 0;
+      if (params > 0 && i + 1 < r.end() && r.at(i + 1).code == 41) offset = r.realAt(i + 1);
+      if (v->offsets.size() < AcDbMline::kMaxElements) v->offsets.push_back(offset);
+    }
+  }
+  if (v && m->appendVertex(std::move(*v)) != Acad::eOk) return nullptr;
+  if (r.bad() || m->numVertices() < 2) return nullptr;
+  return m;
 }
 
 std::unique_ptr<AcDbEntity> DxfEntityBuilder::spline(const DxfRecord& r) {

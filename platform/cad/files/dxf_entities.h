@@ -42,6 +42,7 @@ class DxfEntityBuilder {
  private:
   std::unique_ptr<AcDbEntity> make(const DxfRecord& r);
   std::unique_ptr<AcDbEntity> spline(const DxfRecord& r);
+  std::unique_ptr<AcDbEntity> mline(const DxfRecord& r);
   std::unique_ptr<AcDbEntity> polyline(const std::vector<DxfRecord>& records, std::size_t& i);
   std::unique_ptr<AcDbEntity> insert(const std::vector<DxfRecord>& records, std::size_t& i);
   bool properties(const DxfRecord& r, AcDbEntity& e);

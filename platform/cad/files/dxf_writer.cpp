@@ -1,5 +1,6 @@
 #include "cad/files/dxf_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <variant>
@@ -10,6 +11,8 @@
 #include "cad/db/dimension.h"
 #include "cad/db/foreign_entity.h"
 #include "cad/db/hatch.h"
+#include "cad/db/leader.h"
+#include "cad/db/mline.h"
 #include "cad/db/more_dimensions.h"
 #include "cad/db/object_slot.h"
 #include "cad/db/old_polylines.h"
@@ -310,6 +313,35 @@ void writeEntity(Out& o, const AcDbEntity& e, bool paper) {
     o.point(14, d->xLine2Point());
     o.group(50, d->rotation() * kDeg);
     dimOverrides(o, *d);
+  } else if (auto* l = AcDbLeader::cast(&e)) {
+    common(o, e, "LEADER", paper);
+    if (!l->dimensionStyle().isNull()) o.group(3, nameOf(l->dimensionStyle()));
+    o.integer(71, l->hasArrowHead() ? 1 : 0);
+    o.integer(76, l->numVertices());
+    for (int i = 0; i < l->numVertices(); ++i) o.point(10, l->vertexAt(i));
+    normal(o, l->normal());
+  } else if (auto* ml = AcDbMline::cast(&e)) {
+    common(o, e, "MLINE", paper);
+    o.group(2, "STANDARD");
+    o.group(40, ml->scale());
+    o.integer(71, ml->isClosed() ? 2 : 0);
+    o.integer(72, ml->numVertices());
+    std::size_t elements = 0;
+    for (int i = 0; i < ml->numVertices(); ++i) elements = std::max(elements, ml->vertexAt(i).offsets.size());
+    o.integer(73, static_cast<long>(elements));
+    if (ml->numVertices() > 0) o.point(10, ml->vertexAt(0).position);
+    normal(o, ml->normal());
+    for (int i = 0; i < ml->numVertices(); ++i) {
+      const AcDbMline::Vertex& v = ml->vertexAt(i);
+      o.point(11, v.position);
+      o.vector(12, v.direction);
+      o.vector(13, v.miter);
+      for (std::size_t k = 0; k < elements; ++k) {
+        o.integer(74, 1);
+        o.group(41, k < v.offsets.size() ? v.offsets[k] : 0.0);
+        o.integer(75, 0);
+      }
+    }
   } else if (auto* pd = dynamic_cast<const AcDbPointsDimension*>(&e)) {
     // The other kinds describe themselves: their groups after the general ones.
     common(o, e, "DIMENSION", paper);

@@ -289,6 +289,17 @@ TEST_F(BlockBarTest, TheFrameDocksTheBarWithoutCloseButtonAndShowsTheDrawingChos
   frame_->list().selectNames({"parts"});
   bar.showChosenDrawing(frame_->list());
   EXPECT_EQ(bar.blockNames(), (std::vector<std::string>{"P00", "P01", "P02"}));
+
+  // Where the user docks it is kept with the frame's layout.
+  frame_->addDockWidget(Qt::LeftDockWidgetArea, &bar);
+  frame_->shutDown();
+  frame_.reset();
+  auto again = std::make_unique<CZIRUdaDoc>();
+  again->open(home_.path() / "Lib.dat");
+  frame_ = std::make_unique<CMainFrame>(std::move(again), std::make_unique<dvtest::FakeTreeEnvironment>());
+  frame_->setAttribute(Qt::WA_DeleteOnClose, false);
+  EXPECT_EQ(frame_->dockWidgetArea(&frame_->blockBar()), Qt::LeftDockWidgetArea);
+  EXPECT_FALSE(frame_->blockBar().isHidden());
 }
 
 TEST_F(BlockBarTest, BlocksDialogListsTheOpenDrawingsBlocksInTableOrderOrSaysThereIsNone) {

@@ -130,7 +130,8 @@ void CBlockBar::ListBlocksOfDrawing(const std::string& drawing) {
   run_ = 0;
   list_->clear();
   pictures_.clear();
-  clearWrittenFiles();
+  // Files written for the previous drawing stay: the clipboard or a drop may still name them.
+  ++listings_;
   listing_ = blockops::BlockListing{};
   listing_ = blockops::ListBlocksOfDrawing(path, showAnonymous());
 
@@ -188,17 +189,12 @@ void CBlockBar::finishPreviews() {
 
 std::optional<fs::path> CBlockBar::writtenFolder() {
   if (!temp_.isValid()) return std::nullopt;
-  const fs::path folder = fs::path(temp_.path().toStdString()) / "blocks";
+  // One folder per listing, so that blocks of the same name in two drawings never meet.
+  const fs::path folder = fs::path(temp_.path().toStdString()) / ("blocks-" + std::to_string(listings_));
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return std::nullopt;
   return folder;
-}
-
-void CBlockBar::clearWrittenFiles() {
-  if (!temp_.isValid()) return;
-  std::error_code ec;
-  fs::remove_all(fs::path(temp_.path().toStdString()) / "blocks", ec);
 }
 
 std::vector<fs::path> CBlockBar::writeSelected() {

@@ -8,9 +8,10 @@
 // items get a framed placeholder first and their previews from the preview worker, whose
 // results come back through queued calls that carry their run (stale runs are dropped). A
 // new listing stops the running worker and waits for it before the old database goes.
-// Written block files live in the bar's own temporary folder until the next listing or the
-// bar's end. Settings: BlockBar/ShowAnony, BlockBar/Preview Scale and BlockBar/Thumbnails,
-// Image/Size and Image/BkColor. Messages go through the process-wide prompter. Main thread only.
+// Written block files live in the bar's own temporary folder (one sub-folder per listing)
+// until the bar ends, so that what was copied or dropped can still be read. Settings:
+// BlockBar/ShowAnony, BlockBar/Preview Scale and BlockBar/Thumbnails, Image/Size and
+// Image/BkColor. Messages go through the process-wide prompter. Main thread only.
 
 #include <QDockWidget>
 #include <QImage>
@@ -96,7 +97,6 @@ class CBlockBar : public QDockWidget {
  private:
   void applyPainted(std::uint64_t run, int index, const QImage& picture);
   void rebuildPlaceholder();
-  void clearWrittenFiles();
   std::optional<std::filesystem::path> writtenFolder();
   // The folder a save or export starts in: the last export folder, else the shown
   // drawing's folder (else the current directory).
@@ -112,6 +112,7 @@ class CBlockBar : public QDockWidget {
   blockops::BlockListing listing_;
   std::unique_ptr<blockbar::BlockPreviewWorker> worker_;
   std::uint64_t run_ = 0;
+  std::uint64_t listings_ = 0;
   QImage placeholder_;
   std::vector<QImage> pictures_;
   bool details_ = false;  // the names in a list, without the previews

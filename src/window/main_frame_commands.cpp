@@ -22,6 +22,8 @@
 #include "library/tree_capabilities.h"
 #include "library/window_messages.h"
 #include "resources/string_ids.h"
+#include "window/block_bar.h"
+#include "window/block_bar_list.h"
 #include "window/blocks_dialog.h"
 #include "window/dir_tree_view.h"
 #include "window/host_requests.h"
@@ -303,6 +305,12 @@ void CMainFrame::runCommand(int id) {
   if (isNewBlock(id) && list_->hostRequests() && list_->hostRequests()->pendingRequest() != 0) {
     runNewBlockCommand(id);
     updateCommandStates();
+    return;
+  }
+  // Cut, copy and paste in the block bar: its blocks are copied as files, never cut, and
+  // nothing is pasted into a drawing's blocks; the tree's folder is not what the user meant.
+  if ((id == kCut || id == kCopy || id == kPaste) && blockBar_->list().hasFocus()) {
+    if (id == kCopy) blockBar_->runCommand(CBlockBar::kCopy);
     return;
   }
   if (QAction* a = action(id)) {

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QMimeData>
+#include <QUrl>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -218,7 +219,29 @@ TEST_F(BlockBarTest, CopyPutsTheWrittenBlockFilesOnTheClipboard) {
   EXPECT_EQ(files->paths[0].filename(), "P01.dwg");
   EXPECT_EQ(files->paths[1].filename(), "P00.dwg");
   EXPECT_FALSE(files->cut);
+  // Choosing another drawing leaves the copied files for the paste.
+  bar.ListBlocksOfDrawing(drawingOfBlocks(home_.path() / "lib" / "other.dwg", "P", 1, true));
   for (const auto& p : files->paths) EXPECT_NE(blockops::ListBlocksOfDrawing(p.string(), false).database, nullptr) << p;
+}
+
+TEST_F(BlockBarTest, CopyWithTheBarFocusedCopiesItsBlocksNotTheTreesFolder) {
+  drawingOfBlocks(home_.path() / "lib" / "parts.dwg", "P", 2, false);
+  auto doc = std::make_unique<CZIRUdaDoc>();
+  doc->open(home_.path() / "Lib.dat");
+  frame_ = std::make_unique<CMainFrame>(std::move(doc), std::make_unique<dvtest::FakeTreeEnvironment>());
+  frame_->setAttribute(Qt::WA_DeleteOnClose, false);
+  frame_->show();
+  QApplication::setActiveWindow(frame_.get());
+  CBlockBar& bar = frame_->blockBar();
+  bar.ListBlocksOfDrawing((home_.path() / "lib" / "parts.dwg").string());
+  select(bar, {0});
+  bar.list().setFocus();
+  ASSERT_TRUE(bar.list().hasFocus());
+  for (int id : {library::cmd::kCut, library::cmd::kCopy}) frame_->runCommand(id);
+  EXPECT_FALSE(frame_->transferRecord());
+  const QList<QUrl> urls = QApplication::clipboard()->mimeData()->urls();
+  ASSERT_EQ(urls.size(), 1);
+  EXPECT_EQ(fs::path(urls[0].toLocalFile().toStdString()).filename(), "P00.dwg");
 }
 
 TEST_F(BlockBarTest, SaveAsMovesTheBlockOntoTheChosenFileKeepingTheOldOneAsBak) {

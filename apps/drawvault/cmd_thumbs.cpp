@@ -2,6 +2,7 @@
 // [--render never|missing|always] [--no-cache]: one thumbnail per drawing (and DXF part) of
 // the folder, as the item list paints them, saved as NAME.bmp. Pictures drawn from the
 // geometry are kept in the desktop's thumbnail cache unless --no-cache is given.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -63,6 +64,9 @@ bool writeThumbnail(const QImage& picture, const std::filesystem::path& target) 
     if (n <= 0) return false;
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
+  // The old picture goes first: renaming over an existing file makes the file system write
+  // the new one out at once, which would make a second run wait on the disk.
+  ::unlink(target.c_str());
   return temp.commit(target, os::TemporaryFile::Sync::No);
 }
 
@@ -131,6 +135,10 @@ int run(const std::vector<std::string>& args) {
     std::cerr << "drawvault thumbs: cannot create " << out << "\n";
     return 1;
   }
+  // Every picture needs the same few large buffers: they stay in the heap between drawings
+  // instead of being mapped and faulted in afresh for each.
+  ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
   os::removeStaleTemporaries(out, os::SweepDepth::Folder);  // pictures a killed run left half-written
   const std::vector<std::string> names = preview::findDrawings(folder, false, /*withDxf=*/true);
   ProgressBar progress(names.size());

@@ -100,23 +100,32 @@ QImage decodeDib(std::string_view dib) {
   for (std::int64_t row = 0; row < height; ++row) {
     const unsigned char* src = base + static_cast<std::uint64_t>(row) * stride;
     auto* dst = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(topDown ? row : height - 1 - row)));
-    for (std::int64_t x = 0; x < width; ++x) {
-      switch (bits) {
-        case 1: dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1]; break;
-        case 4: dst[x] = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF]; break;
-        case 8: dst[x] = palette[src[x]]; break;
-        case 16: {
+    const QRgb* pal = palette.constData();
+    switch (bits) {
+      case 1:
+        for (std::int64_t x = 0; x < width; ++x) dst[x] = pal[(src[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+      case 4:
+        for (std::int64_t x = 0; x < width; ++x) dst[x] = pal[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
+        break;
+      case 8:
+        for (std::int64_t x = 0; x < width; ++x) dst[x] = pal[src[x]];
+        break;
+      case 16:
+        for (std::int64_t x = 0; x < width; ++x) {
           const std::uint32_t p = src[2 * x] | src[2 * x + 1] << 8;
           dst[x] = qRgb(red.value(p), green.value(p), blue.value(p));
-          break;
         }
-        case 24: dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
-        default: {
+        break;
+      case 24:
+        for (std::int64_t x = 0; x < width; ++x) dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+        break;
+      default:
+        for (std::int64_t x = 0; x < width; ++x) {
           const std::uint32_t p = src[4 * x] | src[4 * x + 1] << 8 | src[4 * x + 2] << 16 |
                                   static_cast<std::uint32_t>(src[4 * x + 3]) << 24;
           dst[x] = qRgb(red.value(p), green.value(p), blue.value(p));
         }
-      }
     }
   }
   return image;

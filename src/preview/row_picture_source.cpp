@@ -79,11 +79,9 @@ QImage RowPictureSource::picture(const dwg::DrawingItem& item) {
   reader.open(path, dwg::OpenMode::ReadDenyWrite);
   // Only what reads as a drawing (a release stamp, or DXF) is handed to the host's reader.
   const bool drawing = reader.versionNumber() != 0 || reader.isDxf();
-  reader.close();
   if (drawing && render_.mode == RenderMode::Always) {
     if (QImage p = renderedThumbnail(path); !p.isNull()) return p;
   }
-  reader.open(path, dwg::OpenMode::ReadDenyWrite);
   if (QImage p = composeThumbnail(reader.previewBitmap(), style_); !p.isNull()) return p;
   if (useSlides_) {
     const std::string slide = dwg::DrawingFileReader::slideName(path);

@@ -67,35 +67,58 @@ void stretchNearest(const QImage& sourceImage, QImage& target) {
   }
 }
 
+namespace {
+
+// The recolouring of one pixel (see recolourForBackground); `active` is false on a white
+// background, where pixels stay as they are.
+struct Recolour {
+  explicit Recolour(QRgb background)
+      : bk(background | 0xFF000000u), inverse((~bk & 0x00FFFFFFu) | 0xFF000000u), active(bk != kWhite) {}
+  QRgb operator()(QRgb pixel) const {
+    if (!active) return pixel;
+    const QRgb p = pixel | 0xFF000000u;
+    if (p == kWhite || p == inverse) return bk;
+    if (p == bk) return inverse;
+    return pixel;
+  }
+  QRgb bk, inverse;
+  bool active;
+};
+
+}  // namespace
+
 void recolourForBackground(QImage& image, QRgb background) {
-  const QRgb bk = background | 0xFF000000u;
-  // On a white background a white-background preview already sits right; the swap below
-  // would turn its black lines (the inverse of white) into the background and leave an
-  // empty picture.
-  if (bk == kWhite) return;
-  const QRgb inverse = (~bk & 0x00FFFFFFu) | 0xFF000000u;
-  for (int y = 0; y < image.height(); ++y) {
+  // On a white background a white-background preview already sits right; the swap would
+  // turn its black lines (the inverse of white) into the background and leave an empty
+  // picture.
+  const Recolour recolour(background);
+  if (!recolour.active) return;
+  const int w = image.width(), h = image.height();
+  for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = row[x] | 0xFF000000u;
-      if (p == kWhite || p == inverse)
-        row[x] = bk;
-      else if (p == bk)
-        row[x] = inverse;
-    }
+    for (int x = 0; x < w; ++x) row[x] = recolour(row[x]);
   }
 }
 
 void drawFrame(QImage& image) {
   const int w = image.width(), h = image.height();
-  if (w <= 0 || h <= 0) return;
-  for (int x = 0; x < w; ++x) {
-    image.setPixel(x, 0, kFrameColour);
-    image.setPixel(x, h - 1, kFrameColour);
+  if (w <= 0 || h <= 0 || image.format() != QImage::Format_RGB32) {
+    for (int x = 0; x < w; ++x) {
+      image.setPixel(x, 0, kFrameColour);
+      image.setPixel(x, h - 1, kFrameColour);
+    }
+    for (int y = 0; y < h; ++y) {
+      image.setPixel(0, y, kFrameColour);
+      image.setPixel(w - 1, y, kFrameColour);
+    }
+    return;
   }
+  std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(0)), w, kFrameColour);
+  std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(h - 1)), w, kFrameColour);
   for (int y = 0; y < h; ++y) {
-    image.setPixel(0, y, kFrameColour);
-    image.setPixel(w - 1, y, kFrameColour);
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    row[0] = kFrameColour;
+    row[w - 1] = kFrameColour;
   }
 }
 
@@ -111,15 +134,19 @@ QImage composeThumbnail(const QImage& preview, const ThumbnailStyle& style) {
   QImage thumbnail = backgroundImage(style);
   if (thumbnail.isNull()) return {};
   if (innerW > 0 && innerH > 0) {
-    QImage inner(innerW, innerH, QImage::Format_RGB32);
-    if (inner.isNull()) return {};
-    inner.fill(colorRefToRgb(style.background));
-    stretchNearest(preview, inner);
-    recolourForBackground(inner, colorRefToRgb(style.background));
+    // Stretched, recoloured and placed in one pass: thumbnails are made by the thousand.
+    const QImage source =
+        preview.format() == QImage::Format_RGB32 ? preview : preview.convertToFormat(QImage::Format_RGB32);
+    if (source.isNull()) return {};
+    const Recolour recolour(colorRefToRgb(style.background));
+    std::vector<int> columns(static_cast<std::size_t>(innerW));
+    for (int x = 0; x < innerW; ++x)
+      columns[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<std::int64_t>(x) * w / innerW);
     for (int y = 0; y < innerH; ++y) {
-      const auto* in = reinterpret_cast<const QRgb*>(inner.constScanLine(y));
+      const int sy = static_cast<int>(static_cast<std::int64_t>(y) * h / innerH);
+      const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(sy));
       auto* out = reinterpret_cast<QRgb*>(thumbnail.scanLine(y + marginY)) + marginX;
-      std::copy(in, in + innerW, out);
+      for (int x = 0; x < innerW; ++x) out[x] = recolour(in[columns[static_cast<std::size_t>(x)]]);
     }
   }
   drawFrame(thumbnail);

@@ -3,16 +3,18 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QUrl>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
-#include "os/atomic_file.h"
+#include "os/temporary_file.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +31,30 @@ fs::path absoluteOf(const fs::path& file) {
   std::error_code ec;
   fs::path p = fs::absolute(file, ec);
   return ec ? file : p.lexically_normal();
+}
+
+// A picture of at most 256 colours as an indexed image: a quarter of the bytes to inflate
+// each time the entry is read (drawings are mostly ground and a few line colours).
+QImage indexedIfFew(const QImage& rgb) {
+  QVector<QRgb> table;
+  QHash<QRgb, int> index;
+  QImage out(rgb.size(), QImage::Format_Indexed8);
+  if (out.isNull()) return rgb;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    uchar* dst = out.scanLine(y);
+    for (int x = 0; x < rgb.width(); ++x) {
+      auto it = index.constFind(in[x]);
+      if (it == index.constEnd()) {
+        if (table.size() == 256) return rgb;
+        it = index.insert(in[x], static_cast<int>(table.size()));
+        table.append(in[x]);
+      }
+      dst[x] = static_cast<uchar>(*it);
+    }
+  }
+  out.setColorTable(table);
+  return out;
 }
 
 }  // namespace
@@ -88,7 +114,7 @@ bool ThumbnailCache::store(const fs::path& file, const QImage& picture, Thumbnai
   QImage image = picture.width() > side || picture.height() > side
                      ? picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                      : picture;
-  image = image.convertToFormat(QImage::Format_RGB32);
+  image = indexedIfFew(image.convertToFormat(QImage::Format_RGB32));
   image.setText(kUriKey, QString::fromStdString(fileUri(file)));
   image.setText(kMTimeKey, QString::number(*mtime));
   image.setText("Software", "drawvault");
@@ -105,12 +131,23 @@ bool ThumbnailCache::store(const fs::path& file, const QImage& picture, Thumbnai
   if (ec) return false;
   fs::permissions(root_, fs::perms::owner_all, fs::perm_options::replace, ec);
   fs::permissions(entry.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
-  os::FileAttributes attributes;
-  attributes.mode = 0600;
-  attributes.owner = ::getuid();
-  attributes.group = ::getgid();
-  return os::replaceFileContent(entry, std::string_view(png.constData(), static_cast<std::size_t>(png.size())),
-                                attributes);
+  // A cache that can be made again: written beside and renamed, so no reader sees half an
+  // entry, but not flushed to disk, and the old entry unlinked first (renaming over a file
+  // makes the file system write the new one out at once).
+  os::TemporaryFile temp;
+  if (!temp.create(entry.parent_path(), "." + entry.filename().string() + ".~")) return false;
+  if (::fchmod(temp.fd(), 0600) != 0) return false;
+  const char* data = png.constData();
+  std::size_t rest = static_cast<std::size_t>(png.size());
+  while (rest > 0) {
+    const ssize_t n = ::write(temp.fd(), data, rest);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    rest -= static_cast<std::size_t>(n);
+  }
+  ::unlink(entry.c_str());
+  return temp.commit(entry, os::TemporaryFile::Sync::No);
 }
 
 }  // namespace preview

@@ -1,10 +1,15 @@
 #include "window/block_bar_previews.h"
 
+#include <chrono>
+
 #include "cad/acdb.h"
 #include "preview/entity_renderer.h"
 #include "preview/preview_lock.h"
 
 namespace blockbar {
+namespace {
+constexpr std::chrono::milliseconds kLockPoll{10};
+}
 
 QImage renderBlockPreview(AcDbDatabase& db, const std::string& name, int width, int height, QRgb background) {
   if (width <= 0 || height <= 0) return {};
@@ -64,7 +69,15 @@ std::uint64_t BlockPreviewWorker::start(PreviewJob job) {
 
 void BlockPreviewWorker::run(const PreviewJob& job, std::uint64_t runId) {
   {
-    std::lock_guard lock(preview::previewLock());
+    // The thumbnail worker may hold the lock for a whole folder: waiting for it must not
+    // keep a new listing (which stops this run and waits for it) from going ahead.
+    std::unique_lock lock(preview::previewLock(), std::defer_lock);
+    while (!lock.try_lock()) {
+      if (stop_.waitFor(kLockPoll)) {
+        done_.set();
+        return;
+      }
+    }
     for (std::size_t i = 0; i < job.names.size() && job.database; ++i) {
       if (stop_.isSet()) break;
       PaintedPreview painted;

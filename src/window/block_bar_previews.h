@@ -4,7 +4,8 @@
 //
 // Plain C++ (QImage, no widgets). One run per listing. A run holds the process-wide preview
 // lock for its whole length, so it never overlaps the item list's thumbnail worker; it checks
-// its manual-reset stop event before every block and sets its done event when it ends.
+// its manual-reset stop event while it waits for the lock and before every block, and sets
+// its done event when it ends.
 // start() stops the previous run and waits for it first, and so does the destructor: the
 // owner releases the database a run reads only after stopAndWait(), never while it runs.
 // The database is read by the worker alone while a run lasts. start/stop/wait and the

@@ -17,6 +17,7 @@
 #include "cad/drawing_fixture.h"
 #include "library/clipboard_files.h"
 #include "library/settings_keys.h"
+#include "preview/preview_lock.h"
 #include "resources/string_ids.h"
 #include "window/block_bar.h"
 #include "window/block_bar_list.h"
@@ -158,6 +159,24 @@ TEST_F(BlockBarTest, SwitchingDrawingsWhilePreviewsArePaintedIsClean) {
                                                          size.height(), bar.picture(i).pixel(0, 0));
     EXPECT_EQ(bar.picture(i), expected) << i;
   }
+}
+
+// The thumbnail worker holds the preview lock for a whole folder: a bar waiting for it still
+// lists another drawing at once, and paints once the lock is free.
+TEST_F(BlockBarTest, ANewListingDoesNotWaitForThePreviewLock) {
+  const std::string lines = drawingOfBlocks(home_.path() / "lib" / "lines.dwg", "L", 3, false);
+  const std::string circles = drawingOfBlocks(home_.path() / "lib" / "circles.dwg", "C", 2, true);
+  CBlockBar bar;
+  {
+    std::lock_guard thumbnails(preview::previewLock());
+    bar.ListBlocksOfDrawing(lines);
+    bar.ListBlocksOfDrawing(circles);
+    EXPECT_TRUE(bar.previewsRunning());
+    EXPECT_FALSE(allPainted(bar));
+  }
+  bar.finishPreviews();
+  EXPECT_EQ(bar.blockNames(), (std::vector<std::string>{"C00", "C01"}));
+  EXPECT_TRUE(allPainted(bar));
 }
 
 TEST_F(BlockBarTest, ExportingIntoAFolderHoldingTheFirstBlockAsksOnceAndNoStillExportsTheSecond) {

@@ -24,6 +24,8 @@
 #include "window/block_bar_previews.h"
 #include "window/blocks_dialog.h"
 #include "window/host_requests.h"
+#include "packages/entry_compressor.h"
+#include "packages/my_zip_archive.h"
 #include "packages/temp_block_folder.h"
 #include "window/items_list_view.h"
 #include "window/library_document.h"
@@ -342,6 +344,28 @@ TEST_F(BlockBarTest, TheFrameDocksTheBarWithoutCloseButtonAndShowsTheDrawingChos
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   EXPECT_EQ(frame_->dockWidgetArea(&frame_->blockBar()), Qt::LeftDockWidgetArea);
   EXPECT_FALSE(frame_->blockBar().isHidden());
+}
+
+TEST_F(BlockBarTest, ADrawingInsideAPackageIsExtractedAndListed) {
+  const std::string bytes = dvtest::fileBytes(drawingOfBlocks(home_.path() / "parts.dwg", "Z", 2, true));
+  const fs::path package = home_.path() / "lib" / "parts.zip";
+  {
+    CMyZipArchive zip;
+    ASSERT_TRUE(zip.Open(package, CMyZipArchive::zipCreate));
+    CZipFileHeader header;
+    header.name = "Parts\\parts.dwg";
+    ASSERT_TRUE(zip.AddPreparedFile(header, prepareBytes(bytes, -1), -1));
+    ASSERT_TRUE(zip.Close());
+  }
+  CItemsListView list;
+  list.showFolder(package.string() + ">Parts\\");
+  ASSERT_EQ(list.model().rowCount(), 1);
+  list.selectNames({"parts"});
+  CBlockBar bar;
+  bar.showChosenDrawing(list);
+  EXPECT_EQ(bar.blockNames(), (std::vector<std::string>{"Z00", "Z01"}));
+  bar.finishPreviews();
+  EXPECT_TRUE(allPainted(bar));
 }
 
 TEST_F(BlockBarTest, BlocksDialogListsTheOpenDrawingsBlocksInTableOrderOrSaysThereIsNone) {

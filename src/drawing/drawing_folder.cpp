@@ -179,6 +179,12 @@ HeaderWriteStatus clearDesignSummary(const std::filesystem::path& path, bool kee
   });
 }
 
+std::string dxfFileNameFor(std::string_view fileName, std::string_view name) {
+  if (fileName.size() < 4 || ::strcasecmp(std::string(fileName.substr(fileName.size() - 4)).c_str(), ".dxf") != 0)
+    return {};
+  return std::string(name) + std::string(fileName.substr(fileName.size() - 4));
+}
+
 HeaderWriteStatus renameBlock(const std::filesystem::path& path, std::string_view name, bool keepFileTimes) {
   return rewriteRecord(path, keepFileTimes, [name](BlockHeaderRecord& record) -> std::optional<std::string> {
     if (!record.rename(name)) return std::nullopt;

@@ -49,6 +49,11 @@ bool loadRecordDetails(const std::filesystem::path& path, DrawingItem& item);
 // keeps its access and modification times.
 HeaderWriteStatus clearDesignSummary(const std::filesystem::path& path, bool keepFileTimes = false);
 
+// A DXF part keeps no block record: its block name is its file name, so renaming its block
+// renames the file. The file name a DXF file ("*.dxf", any case) takes for the block name
+// `name`, its extension kept; empty for any other file.
+std::string dxfFileNameFor(std::string_view fileName, std::string_view name);
+
 // Writes `name` (UTF-8) as the block name of the drawing's record, every other field kept.
 // NotSupported also when the record would exceed 80 bytes.
 HeaderWriteStatus renameBlock(const std::filesystem::path& path, std::string_view name,

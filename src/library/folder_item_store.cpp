@@ -26,6 +26,17 @@ std::string FolderItemStore::pathOf(std::string_view fileName) const {
 }
 
 bool FolderItemStore::renameBlock(const dwg::DrawingItem& item, std::string_view name) {
+  // A DXF part is named by its file alone: the file is renamed, nothing inside it changes.
+  if (const std::string renamed = dwg::dxfFileNameFor(item.fileName, name); !renamed.empty()) {
+    if (renamed == item.fileName) return true;
+    const fs::path from(pathOf(item.fileName)), to(pathOf(renamed));
+    std::error_code ec;
+    // Another file of that name is never replaced (a name differing only in case is the same
+    // file renamed).
+    if (fs::exists(to, ec) && !fs::equivalent(from, to, ec)) return false;
+    fs::rename(from, to, ec);
+    return !ec;
+  }
   const auto status = dwg::renameBlock(fs::path(pathOf(item.fileName)), name, /*keepFileTimes=*/true);
   // A drawing without a record has nothing to rename; the list shows the new name anyway.
   return status == dwg::HeaderWriteStatus::Written || status == dwg::HeaderWriteStatus::NoEntry;

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <algorithm>
 
+#include "drawing/drawing_folder.h"
 #include "library/item_list_texts.h"
 #include "resources/string_ids.h"
 #include "window/qt_text.h"
@@ -173,7 +174,10 @@ void ItemListModel::setThumbnailMode(bool on) {
 
 void ItemListModel::setBlockName(int r, const std::string& name) {
   if (r < 0 || r >= rowCount()) return;
-  rows_[static_cast<std::size_t>(r)].item.setBlockName(name);
+  dwg::DrawingItem& item = rows_[static_cast<std::size_t>(r)].item;
+  item.setBlockName(name);
+  // A DXF part's block name is its file name: the store renamed the file to match.
+  if (std::string file = dwg::dxfFileNameFor(item.fileName, name); !file.empty()) item.fileName = std::move(file);
   updateRow(r);
 }
 

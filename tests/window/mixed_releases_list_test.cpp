@@ -8,6 +8,8 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 
@@ -30,6 +32,11 @@ void pumpUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 int inkInside(const QImage& thumb, QRgb background) {
@@ -92,6 +99,28 @@ TEST_F(MixedReleasesListTest, EveryDrawingAndDxfPartIsListedWithItsVersionAndAPi
   }
   // What was drawn from the geometry is in the cache for the next listing.
   EXPECT_TRUE(fs::is_directory(home_ / "cache" / "thumbnails" / "large"));
+}
+
+// A DXF part has no block record: renaming its row renames the file, keeps its content and
+// extension, and never takes the name of another file.
+TEST_F(MixedReleasesListTest, RenamingADxfRowRenamesItsFileOnly) {
+  list_->setViewStyle(1);
+  list_->showFolder((home_ / "Lib").string());
+  int row = -1;
+  for (int r = 0; r < list_->model().rowCount(); ++r)
+    if (list_->model().row(r).item.fileName == "fv13.dxf") row = r;
+  ASSERT_GE(row, 0);
+  const std::string content = slurp(home_ / "Lib" / "fv13.dxf");
+  ASSERT_TRUE(list_->finishRename(row, "保险丝"));
+  EXPECT_EQ(list_->model().row(row).cells[0], "保险丝");
+  EXPECT_EQ(list_->model().row(row).cells[1], "保险丝.dxf");
+  EXPECT_FALSE(fs::exists(home_ / "Lib" / "fv13.dxf"));
+  EXPECT_EQ(slurp(home_ / "Lib" / "保险丝.dxf"), content);
+  // The name of another part is refused and nothing changes.
+  EXPECT_FALSE(list_->finishRename(row, "ve16"));
+  EXPECT_TRUE(fs::exists(home_ / "Lib" / "保险丝.dxf"));
+  EXPECT_TRUE(fs::exists(home_ / "Lib" / "ve16.dxf"));
+  EXPECT_EQ(list_->model().row(row).cells[1], "保险丝.dxf");
 }
 
 }  // namespace

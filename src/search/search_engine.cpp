@@ -111,7 +111,7 @@ SearchStats SearchEngine::run(const os::ManualResetEvent& stop) {
   }
   for (const fs::path& location : criteria_.locations) {
     std::error_code ec;
-    const fs::path folder = fs::absolute(location, ec);
+    const fs::path folder(folderText(fs::absolute(location, ec).lexically_normal()));
     if (isRecycleBin(folder, isDriveRoot_)) continue;
     if (stopped() || stats_.hits >= kMaxRows) break;
     if (!searchFolder(folder)) break;

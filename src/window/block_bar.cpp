@@ -59,7 +59,7 @@ bool showAnonymous() { return library::settingsStore().blockBarInt(keys::kShowAn
 
 CBlockBar::CBlockBar(QWidget* parent) : QDockWidget(parent) {
   setObjectName("BlockBar");  // names the bar in the saved layout
-  setWindowTitle(text(strid::kBlockBarTitle));
+  retranslate();
   // The menu command that would show it again stays disabled: the bar cannot be closed.
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   list_ = new CBlockBarList(this);
@@ -102,6 +102,8 @@ void CBlockBar::showChosenDrawing(CItemsListView& list) {
   const auto file = store->fileForHost(item, *extracted_, os::prompter());
   ListBlocksOfDrawing(file ? file->path : std::string());
 }
+
+void CBlockBar::retranslate() { setWindowTitle(text(strid::kBlockBarTitle)); }
 
 CBlockBar::~CBlockBar() {
   // The worker reads the shown database: it ends before the database goes.

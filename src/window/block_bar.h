@@ -65,6 +65,9 @@ class CBlockBar : public QDockWidget {
   const std::string& drawingPath() const { return listing_.path; }
   const std::vector<std::string>& blockNames() const { return listing_.names; }
 
+  // The title in the language in use.
+  void retranslate();
+
   CBlockBarList& list() { return *list_; }
   // The large picture of item `index`: its placeholder until its preview is painted.
   QImage picture(int index) const;

@@ -132,6 +132,7 @@ void CMainFrame::retranslate() {
   }
   buildMenuBar();
   if (toolbar_) toolbar_->setWindowTitle(text(strid::kToolbarTitle));
+  if (blockBar_) blockBar_->retranslate();
   tree_->retranslate();
   setWindowTitle(text(strid::kProductName));
   if (tray_) tray_->setToolTip(text(strid::kProductName));

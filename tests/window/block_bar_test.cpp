@@ -328,6 +328,9 @@ TEST_F(BlockBarTest, TheFrameDocksTheBarWithoutCloseButtonAndShowsTheDrawingChos
   EXPECT_EQ(frame_->dockWidgetArea(&bar), Qt::BottomDockWidgetArea);
   EXPECT_FALSE(bar.features() & QDockWidget::DockWidgetClosable);
   EXPECT_FALSE(frame_->action(library::cmd::kBlockBar)->isEnabled());
+  EXPECT_EQ(bar.windowTitle(), "图块栏");
+  frame_->runCommand(library::cmd::kEnglish);
+  EXPECT_EQ(bar.windowTitle(), "Block Bar");
   frame_->list().showFolder((home_.path() / "lib").string());
   ASSERT_EQ(frame_->list().model().rowCount(), 1);
   frame_->list().selectNames({"parts"});

@@ -1,6 +1,11 @@
 #include "preview/row_picture_source.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "drawing/drawing_file_reader.h"
+#include "os/temporary_file.h"
 #include "packages/member_path.h"
 #include "preview/thumbnail_worker.h"
 
@@ -54,6 +59,26 @@ QImage RowPictureSource::renderedThumbnail(const std::filesystem::path& path) {
   return thumbnail;
 }
 
+QImage RowPictureSource::renderedMember(std::string_view bytes) {
+  // The host reads files: the member goes to a temporary file of its own, removed at once.
+  // Members have no file of their own to key a cache entry by, so they are drawn each time.
+  os::TemporaryFile temp;
+  std::error_code ec;
+  if (!temp.create(std::filesystem::temp_directory_path(ec), "dv-member-")) return {};
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(temp.fd(), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {};
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  const QImage picture = renderDrawingPicture(temp.path());
+  if (picture.isNull()) return {};
+  ++renders_;
+  QImage thumbnail = composeThumbnail(picture, style_);
+  lastRendered_ = !thumbnail.isNull();
+  return thumbnail;
+}
+
 QImage RowPictureSource::picture(const dwg::DrawingItem& item) {
   lastRendered_ = false;
   // Declared before the reader, which may point into it, so it outlives the reader.
@@ -73,7 +98,13 @@ QImage RowPictureSource::picture(const dwg::DrawingItem& item) {
         }
       }
     }
-    return placeholderThumbnail(reader.releaseName(), style_);
+    const std::string release(reader.releaseName());
+    const bool drawing = bytes && (reader.versionNumber() != 0 || reader.isDxf());
+    reader.detach();
+    if (drawing && render_.mode != RenderMode::Never) {
+      if (QImage p = renderedMember(*bytes); !p.isNull()) return p;
+    }
+    return placeholderThumbnail(release, style_);
   }
   const std::string path = joinFolder(folder_, item.fileName);
   reader.open(path, dwg::OpenMode::ReadDenyWrite);

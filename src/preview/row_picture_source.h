@@ -6,7 +6,7 @@
 // placeholder with its release name. With RenderMode::Always the rendered picture comes
 // first; with Never nothing is rendered. The folder is a plain folder or a package member
 // path naming a folder inside a package; a package is opened once, for the life of the
-// source. Package members are never rendered.
+// source. Package members without a picture are drawn from a temporary copy, never cached.
 //
 // Owns its package; one thread at a time (several sources may work in parallel).
 
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "drawing/drawing_item.h"
 #include "preview/package_source.h"
@@ -51,6 +52,8 @@ class RowPictureSource {
   // The rendered picture of a drawing file composed into a thumbnail, null when it cannot be
   // read.
   QImage renderedThumbnail(const std::filesystem::path& path);
+  // The same for a package member's bytes (never cached).
+  QImage renderedMember(std::string_view bytes);
 
   std::string folder_;
   ThumbnailStyle style_;

@@ -104,6 +104,30 @@ TEST(RenderedThumbnails, DrawingOf2018WithoutPictureGetsARenderedOne) {
   EXPECT_GT(inkInside(picture, 0xFFFFFFFFu), 30);
 }
 
+// A drawing without a picture inside a package is drawn from a temporary copy of the member.
+TEST(RenderedThumbnails, PackageMemberWithoutPictureIsDrawn) {
+  const fs::path drawing = kCorpus / "dwg" / "r11__entities-2d.dwg";
+  if (!fs::exists(drawing)) GTEST_SKIP() << "no corpus";
+  if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "no zip";
+  dvtest::GuiAppEnvironment::ensure();
+  dvtest::TempDir dir;
+  fs::copy_file(drawing, dir / "old.dwg");
+  const std::string zip = "cd '" + dir.path().string() + "' && zip -q lib.zip old.dwg";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  preview::RenderOptions render;
+  render.cacheRoot = dir / "cache";
+  preview::RowPictureSource source((dir / "lib.zip").string() + ">", {}, 0, {}, render);
+  dwg::DrawingItem item;
+  item.fileName = "old.dwg";
+  const QImage thumb = source.picture(item);
+  EXPECT_TRUE(source.lastRendered());
+  EXPECT_GT(inkInside(thumb, 0xFF000000u), 60);
+  EXPECT_FALSE(fs::exists(dir / "cache"));
+  render.mode = preview::RenderMode::Never;
+  preview::RowPictureSource never((dir / "lib.zip").string() + ">", {}, 0, {}, render);
+  EXPECT_EQ(never.picture(item), preview::placeholderThumbnail("R12", {}));
+}
+
 class ThumbnailCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -5,6 +5,13 @@
 # its preview, composes, recolours, frames and writes a BMP; mogrify only resamples and
 # writes. Timed on a warm page cache, best of 3, in one run.
 #
+# Where drawvault's time goes (perf record on --jobs 1): about a third in the kernel making,
+# writing and renaming 1,000 files (renaming over the pictures of the previous run made ext4
+# write each one out at once; the old picture is now unlinked first), a tenth in page faults
+# of buffers mapped afresh for each drawing (now kept in the heap), and the rest in decoding
+# the DIB, stretching and recolouring (now one pass, without a per-pixel call for the
+# image's width) and writing the BMP. Reading the preview itself is a few per cent.
+#
 # usage: bench/thumb_compare.sh BUILD_DIR [WORK_DIR]
 #   BUILD_DIR: a build with the drawvault tool; WORK_DIR defaults to /tmp/thumb-bench.
 set -eu

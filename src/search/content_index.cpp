@@ -85,6 +85,8 @@ ContentIndex::ContentIndex(std::filesystem::path file) : file_(std::move(file)) 
 ContentIndex::~ContentIndex() { close(); }
 
 void ContentIndex::close() {
+  sqlite3_finalize(finder_);
+  finder_ = nullptr;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -139,23 +141,34 @@ void ContentIndex::fail(const char* what, int code) {
 std::optional<DrawingContent> ContentIndex::find(const std::filesystem::path& path, const FileStamp& stamp,
                                                  bool needObjects) {
   if (!db_) return std::nullopt;
-  Statement s(db_, "SELECT size, modified, changed, inode, has_objects, content FROM drawings WHERE path = ?1;");
-  if (s.code() != SQLITE_OK) {
-    fail("cannot be read", s.code());
-    return std::nullopt;
+  if (!finder_) {
+    const int code = sqlite3_prepare_v2(
+        db_, "SELECT size, modified, changed, inode, has_objects, content FROM drawings WHERE path = ?1;", -1,
+        &finder_, nullptr);
+    if (code != SQLITE_OK) {
+      fail("cannot be read", code);
+      return std::nullopt;
+    }
   }
-  s.bindBlob(1, path.string());
-  const int code = sqlite3_step(s.get());
+  sqlite3_stmt* s = finder_;
+  sqlite3_reset(s);
+  const std::string key = path.string();
+  sqlite3_bind_blob(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  const int code = sqlite3_step(s);
   if (code == SQLITE_DONE) return std::nullopt;
   if (code != SQLITE_ROW) {
+    sqlite3_reset(s);
     if (!busy(code)) fail("cannot be read", code);
     return std::nullopt;
   }
-  const FileStamp stored{sqlite3_column_int64(s.get(), 0), sqlite3_column_int64(s.get(), 1),
-                         sqlite3_column_int64(s.get(), 2), static_cast<std::uint64_t>(sqlite3_column_int64(s.get(), 3))};
-  if (!(stored == stamp)) return std::nullopt;
-  if (needObjects && sqlite3_column_int(s.get(), 4) == 0) return std::nullopt;
-  return DrawingContent::deserialize(blobAt(s.get(), 5));
+  const FileStamp stored{sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
+                         static_cast<std::uint64_t>(sqlite3_column_int64(s, 3))};
+  std::optional<DrawingContent> found;
+  if (stored == stamp && (!needObjects || sqlite3_column_int(s, 4) != 0))
+    found = DrawingContent::deserialize(blobAt(s, 5));
+  // Ends the read so that the log can be checkpointed.
+  sqlite3_reset(s);
+  return found;
 }
 
 void ContentIndex::store(const std::vector<Entry>& entries) {

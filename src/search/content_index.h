@@ -23,6 +23,7 @@
 #include "search/file_stamp.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace search {
 
@@ -63,6 +64,7 @@ class ContentIndex {
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
+  sqlite3_stmt* finder_ = nullptr;  // prepared once: a search asks for every file
   bool inMemory_ = false;
   std::vector<std::string> messages_;
 };

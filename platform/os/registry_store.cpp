@@ -195,6 +195,11 @@ void RegistryStore::deleteValue(std::string_view key, std::string_view name) {
   std::erase_if(it->second.values, [&](const auto& entry) { return sameName(entry.first, name); });
 }
 
+const std::vector<std::pair<std::string, RegistryValue>>* RegistryStore::values(std::string_view key) const {
+  auto it = keys_.find(lower(key));
+  return it == keys_.end() ? nullptr : &it->second.values;
+}
+
 std::string RegistryStore::toText() const {
   std::string out = std::string(kHeader) + "\n";
   for (const auto& [lowered, key] : keys_) {

@@ -74,6 +74,8 @@ class RegistryStore {
   }
   void setNumber(std::string_view key, std::string_view name, std::uint32_t n) { setValue(key, name, n); }
   void deleteValue(std::string_view key, std::string_view name);
+  // The values of `key` in the order they were set; nullptr when the key does not exist.
+  const std::vector<std::pair<std::string, RegistryValue>>* values(std::string_view key) const;
 
   // The store as REGEDIT4 text: the header line, then each key with its values.
   std::string toText() const;
@@ -88,6 +90,7 @@ class RegistryStore {
   bool save(const std::filesystem::path& file) const;
 
  private:
+  using Values = std::vector<std::pair<std::string, RegistryValue>>;
   struct Key {
     std::string name;  // as first written
     std::vector<std::pair<std::string, RegistryValue>> values;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -128,7 +129,14 @@ int main(int argc, char** argv) {
   if (!error.empty()) Host::instance().print("\n" + error);
   window->show();
   QTimer::singleShot(0, [&] {
-    for (auto& m : loads) Host::instance().loadApplication(m);
+    Host::instance().startDemandLoading();
+    // The default module may have been loaded at start as registered already.
+    for (auto& m : loads) {
+      const auto name = std::filesystem::path(m).filename();
+      const auto& loaded = Host::instance().modules();
+      if (std::none_of(loaded.begin(), loaded.end(), [&](const auto& x) { return x->name() == name.string(); }))
+        Host::instance().loadApplication(m);
+    }
     for (auto& c : commands) Host::instance().execute(c);
   });
   int rc = app.exec();

@@ -206,6 +206,9 @@ int runScript(std::istream& in, const std::string& scriptName, HostWindow* windo
   } else {
     session.setAfterLine(settle);
   }
+  // As an installed host: the applications registered to load at start come first.
+  Host::instance().startDemandLoading();
+  settle();
   session.run();
   if (window) Host::instance().setInputSource(&session);
   Host::instance().unloadAll();

@@ -1,6 +1,7 @@
 #include "cad/host/host.h"
 
 #include "cad/db/deep_cloner.h"
+#include "cad/host/demand_loader.h"
 #include "cad/host/editor.h"
 #include "os/ascii_text.h"
 
@@ -153,6 +154,14 @@ bool Host::runPending() {
   return true;
 }
 
+void Host::startDemandLoading() { modules_.startDemandLoading(hostRegistryFile()); }
+
+bool Host::demandLoadsOnCommand() const {
+  auto v = sysvars_.get("DEMANDLOAD");
+  const int* n = v ? std::get_if<int>(&*v) : nullptr;
+  return n && (*n & 2);
+}
+
 void Host::addBuiltin(const std::string& name, BuiltinCommand fn) { builtins_[os::upperAscii(name)] = std::move(fn); }
 
 int Host::runCommand(std::string_view typed) {
@@ -174,6 +183,13 @@ int Host::runCommand(std::string_view typed) {
     builtin = it->second;
     appFn = nullptr;
     global = name;
+  }
+  // A command of a registered application that is not loaded yet loads it (DEMANDLOAD bit 2).
+  if (!appFn && !builtin && demandLoadsOnCommand() && modules_.loadForCommand(name)) {
+    if (const auto* c = modules_.findCommand(name)) {
+      appFn = c->fn;
+      global = os::upperAscii(c->globalName);
+    }
   }
   if (!appFn && !builtin) {
     print("\nUnknown command \"" + name + "\".  Press F1 for help.");

@@ -180,6 +180,8 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   bool loadApplication(const std::filesystem::path& path) { return modules_.loadApplication(path); }
   bool unloadApplication(const std::string& name) { return modules_.unloadApplication(name); }
   void unloadAll() { modules_.unloadAll(); }
+  // Records the host in the registry and loads the applications registered to load at start.
+  void startDemandLoading();
   Module* findModule(void* appId) { return modules_.findModule(appId); }
   const std::vector<std::unique_ptr<Module>>& modules() const { return modules_.modules(); }
   // Sends kInvkSubrMsg with an arbitrary function code to a module, bypassing the function
@@ -218,6 +220,7 @@ class Host : public AcEdCommandStack, public AcRxDynamicLinker {
   Module* receivingModule() { return modules_.receivingModule(); }
 
  private:
+  bool demandLoadsOnCommand() const;
   Host();
   void runLisp(const LispCall& call);
   bool runBuiltinLisp(const LispCall& call);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "os/ascii_text.h"
+#include "os/user_language.h"
 
 namespace cadhost {
 namespace {
@@ -174,6 +175,30 @@ bool ModuleRegistry::isModuleLoaded(const std::string& fileName) const {
   for (auto& m : modules_)
     if (lower(m->name()) == key) return true;
   return false;
+}
+
+// ---- demand loading ----
+
+void ModuleRegistry::startDemandLoading(const std::filesystem::path& registryFile) {
+  demandLoader_ = std::make_unique<DemandLoader>(registryFile, print_);
+  const char* language = os::userDefaultLangId() == 0x0804 ? "Chinese (PRC)" : "English";
+  demandLoader_->recordInstallation(hostDirectory(), language);
+  for (const DemandLoader::Application& app : demandLoader_->applications()) {
+    if (!(app.loadControls & DemandLoader::kLoadOnStart)) continue;
+    const std::string name = lower(app.module.filename().string());
+    const bool loaded = std::any_of(modules_.begin(), modules_.end(), [&](const auto& m) { return lower(m->name()) == name; });
+    if (!loaded) loadApplication(app.module);
+  }
+}
+
+bool ModuleRegistry::loadForCommand(const std::string& upperName) {
+  if (!demandLoader_) return false;
+  DemandLoader::Application app = demandLoader_->applicationFor(upperName);
+  if (app.name.empty()) return false;
+  const std::string name = lower(app.module.filename().string());
+  for (const auto& m : modules_)
+    if (lower(m->name()) == name) return false;  // loaded, and the command is not its own
+  return loadApplication(app.module) && findCommand(upperName) != nullptr;
 }
 
 }  // namespace cadhost

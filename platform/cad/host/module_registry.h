@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cad/acrx.h"
+#include "cad/host/demand_loader.h"
 #include "cad/host/document_list.h"
 #include "cad/host/module.h"
 #include "cad/host/script_verbs.h"
@@ -69,6 +70,14 @@ class ModuleRegistry {
   bool unloadModule(const std::string& fileName);
   bool isModuleLoaded(const std::string& fileName) const;
 
+  // ---- demand loading (DemandLoader) ----
+  // Records the host in the registry at its first start and loads the applications
+  // registered to load when it starts.
+  void startDemandLoading(const std::filesystem::path& registryFile);
+  // Loads the registered application that defines the command `upperName`. True when it was
+  // loaded and now defines it.
+  bool loadForCommand(const std::string& upperName);
+
  private:
   void print(std::string_view text) const {
     if (print_) print_(text);
@@ -82,6 +91,7 @@ class ModuleRegistry {
   std::map<std::string, int> hostModules_;  // host-internal modules by lower-cased name
   std::vector<Command> commands_;           // newest last; lookup from the end
   Module* receiving_ = nullptr;
+  std::unique_ptr<DemandLoader> demandLoader_;
 };
 
 }  // namespace cadhost

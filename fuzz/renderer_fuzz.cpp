@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -20,16 +21,10 @@
 
 namespace {
 
-QGuiApplication& app() {
-  static int argc = 1;
-  static char name[] = "renderer_fuzz";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* instance = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Kept for the whole run: the fuzzer never returns to tear it down.
-    return new QGuiApplication(argc, argv);
-  }();
-  return *instance;
+// Text needs a GUI application; one for the whole run.
+std::unique_ptr<QGuiApplication>& app() {
+  static std::unique_ptr<QGuiApplication> instance;
+  return instance;
 }
 
 void previewBlock(AcDbObjectId blockId) {
@@ -46,8 +41,16 @@ void previewBlock(AcDbObjectId blockId) {
 
 }  // namespace
 
+// The font configuration library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  app() = std::make_unique<QGuiApplication>(*argc, *argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  app();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   AcDbDatabase db(false);
   if (!cadhost::readDxf(text, db).ok) return 0;

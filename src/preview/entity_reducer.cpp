@@ -18,8 +18,9 @@ constexpr double kMinBulge = 1e-8;
 
 bool finite(const AcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// Kinds without a class of their own in the host, known by their DXF name, that are drawn
-// through their explode.
+// Kinds drawn through their explode that are known by their DXF name: leaders, multilines,
+// splines and dimensions, whether the host has a class of its own for them or keeps them as
+// shapes of another program's kind.
 bool isExplodedKind(std::string_view dxfName) {
   return dxfName == "MLINE" || dxfName == "LEADER" || dxfName == "DIMENSION" || dxfName == "SPLINE";
 }

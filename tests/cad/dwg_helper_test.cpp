@@ -49,7 +49,8 @@ std::map<std::string, int> modelSpaceKinds(AcDbDatabase& db) {
 std::filesystem::path corpus() { return std::filesystem::path(DV_CORPUS_DIR); }
 
 // The library's own listing of a drawing's model space (`read_dwg.mjs --list`), kinds named
-// as the host names them: 2D and 3D polylines are the host's lightweight polylines.
+// as the host names them: 2D polylines are the host's lightweight polylines, 3D ones its
+// (old-style) polylines.
 std::map<std::string, int> libraryListing(const std::filesystem::path& file) {
   const DwgHelperCommand c = cadhost::defaultDwgHelper();
   const std::string cmd = "'" + c.node + "' '" + c.script + "' --list '" + file.string() + "' 2>/dev/null";
@@ -60,7 +61,8 @@ std::map<std::string, int> libraryListing(const std::filesystem::path& file) {
   int n = 0;
   while (std::fscanf(p, "%127s %d", kind, &n) == 2) {
     std::string k = kind;
-    if (k == "POLYLINE2D" || k == "POLYLINE3D") k = "LWPOLYLINE";
+    if (k == "POLYLINE2D") k = "LWPOLYLINE";
+    if (k == "POLYLINE3D") k = "POLYLINE";
     kinds[k] += n;
   }
   pclose(p);
@@ -188,7 +190,11 @@ TEST(DwgHelperTest, ClosedPolylinesCloseAndConstructionLinesDoNotWidenTheDrawing
     if (auto* p = cadhost::peek<AcDbPolyline>(id)) ++(p->isClosed() ? closed : open);
   ms->close();
   EXPECT_EQ(open, 1);
-  EXPECT_EQ(closed, 11);
+  EXPECT_EQ(closed, 10);  // and the closed 3D polyline, which stays one
+  int closed3d = 0;
+  for (AcDbObjectId id : db.allIds())
+    if (auto* p = cadhost::peek<AcDb3dPolyline>(id); p && p->isClosed()) ++closed3d;
+  EXPECT_EQ(closed3d, 1);
   // The drawing's own extents run from -2.68e6 to 0.86e6 in x; its construction line would
   // reach to 2e6.
   const AcDbExtents ext = cadhost::strokeExtents(cadhost::drawingStrokes(db));

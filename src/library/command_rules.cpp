@@ -50,6 +50,7 @@ bool commandEnabled(int id, const CommandContext& ctx) {
     case kTrayShowHide:
     case kCancelDrop: return true;
     case kInsertSettings: return true;
+    case kSearch: return true;
     // Handed to the host for the one selected drawing.
     case kInsert:
     case kInsertReplace:

@@ -30,6 +30,7 @@ class CZIRUdaDoc;
 class CBlockBar;
 class CDirTreeView;
 class CItemsListView;
+class SearchDialog;
 class ZipPackageBrowser;
 namespace library {
 class HostRequests;
@@ -144,6 +145,8 @@ class CMainFrame : public QMainWindow {
   // New block (32810) and new block over the selected drawing (32815): the request, or the
   // host's return with the file it wrote (main_frame_new_block.cpp).
   void runNewBlockCommand(int id);
+  // Search (32835): the modeless search dialog, brought forward when it is open.
+  void openSearchDialog();
   void showNewBlock(const std::filesystem::path& written);
   void rereadReplacedBlock(const std::filesystem::path& written);
   // Cut, copy and paste (main_frame_transfer.cpp).
@@ -187,6 +190,7 @@ class CMainFrame : public QMainWindow {
   std::optional<library::TransferRecord> transfer_;
   std::uint64_t transferNode_ = 0;       // the tree item of a folder taken
   QPointer<QMimeData> clipboardData_;    // what the window last put on the clipboard
+  QPointer<SearchDialog> searchDialog_;  // while open; it deletes itself when closed
   // The files another application left on the clipboard, read once per change.
   std::optional<library::TransferRecord> clipboardFiles_;
   bool clipboardRead_ = false;

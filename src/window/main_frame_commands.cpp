@@ -395,6 +395,7 @@ void CMainFrame::runCommand(int id) {
     case kNewBlock:
     case kNewAndReplace: runNewBlockCommand(id); break;
     case kInsertSettings: runInsertSettingsDialog(this); break;
+    case kSearch: openSearchDialog(); break;
     case kTakeBlocks:
       list_->stopThumbnails();
       runBlocksDialog(this);

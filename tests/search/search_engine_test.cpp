@@ -145,17 +145,7 @@ class SearchPackages : public ::testing::Test {
     pack("plain.zip", gate, "Pumps\\gate.dwg", "");
   }
   void pack(const std::string& zip, const std::filesystem::path& file, const std::string& entry, const std::string& pw) {
-    CMyZipArchive a;
-    ASSERT_TRUE(a.Open(dir / zip, CMyZipArchive::zipCreate));
-    a.SetPassword(pw);
-    CZipFileHeader h;
-    h.name = entry;
-    ASSERT_TRUE(a.OpenNewFile(h));
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(a.WriteNewFile(bytes.data(), bytes.size()));
-    ASSERT_TRUE(a.CloseNewFile());
-    ASSERT_TRUE(a.Close());
+    ASSERT_TRUE(searchtest::packOne(dir / zip, file, entry, pw));
   }
   SearchCriteria packages() {
     SearchCriteria c = criteria({dir.path()});

@@ -5,12 +5,15 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "drawing/summary_fixture.h"
+#include "packages/my_zip_archive.h"
 #include "search/search_listener.h"
 #include "support/temp_dir.h"
 
@@ -47,6 +50,20 @@ inline std::filesystem::path writeDxfDrawing(const dvtest::TempDir& dir, const s
   d += "0\nENDSEC\n0\nEOF\n";
   std::filesystem::create_directories((dir / name).parent_path());
   return dir.write(name, d);
+}
+
+// A package `zip` holding `file` as `entry` ("Folder\\name.dwg"), encrypted with `password`
+// unless it is empty. False when it cannot be written.
+inline bool packOne(const std::filesystem::path& zip, const std::filesystem::path& file, const std::string& entry,
+                    const std::string& password) {
+  CMyZipArchive a;
+  if (!a.Open(zip, CMyZipArchive::zipCreate)) return false;
+  a.SetPassword(password);
+  CZipFileHeader h;
+  h.name = entry;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return a.OpenNewFile(h) && a.WriteNewFile(bytes.data(), bytes.size()) && a.CloseNewFile() && a.Close();
 }
 
 class RecordingListener : public search::SearchListener {

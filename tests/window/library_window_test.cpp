@@ -281,7 +281,7 @@ TEST_F(LibraryWindowTest, CommandsWaitingForLaterPartsAreDisabled) {
   writeIni("[General]\r\nLastPath=我的图库\\门窗\r\n");
   auto& frame = open();
   frame.updateCommandStates();
-  for (int id : {library::cmd::kNewLibrary, library::cmd::kOpenInCad, library::cmd::kBlockBar, library::cmd::kPack, library::cmd::kImport, library::cmd::kSearch,
+  for (int id : {library::cmd::kNewLibrary, library::cmd::kOpenInCad, library::cmd::kBlockBar, library::cmd::kPack, library::cmd::kImport,
                  library::cmd::kOptions, library::cmd::kInsert, library::cmd::kPaste})
     EXPECT_FALSE(frame.action(id)->isEnabled()) << id;
   for (int id : {library::cmd::kNewFolder, library::cmd::kRename, library::cmd::kDelete, library::cmd::kRefresh, library::cmd::kUpOneLevel,

@@ -116,4 +116,10 @@ BlockNameCheck checkBlockName(std::string_view utf8) {
 
 std::size_t ansiLength(std::string_view utf8) { return os::toCp936(utf8).size(); }
 
+std::string dxfRenamedText(std::string_view fileName) {
+  if (res::currentLanguage().table().langId() == 0x0409)
+    return "Renamed the file to " + std::string(fileName) + ": a DXF part holds no block name, its content is unchanged.";
+  return "文件已改名为 " + std::string(fileName) + "：DXF 文件中没有图块名，其内容未改变。";
+}
+
 }  // namespace library

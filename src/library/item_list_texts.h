@@ -35,6 +35,10 @@ std::string selectionStatus(std::size_t rows, std::size_t selected, std::string_
 inline constexpr std::size_t kDeleteListedNames = 11;
 std::string deleteNameList(const std::vector<std::string>& names);
 
+// The status-bar line after a DXF part was renamed: a DXF file holds no block record, so the
+// new name is its file's name and nothing inside it changed. In the interface language.
+std::string dxfRenamedText(std::string_view fileName);
+
 // "a|b|" -> {"a", "b"}; a last name without its "|" counts too; empty names are dropped.
 std::vector<std::string> splitSelectedNames(std::string_view lastItems);
 // {"a", "b"} -> "a|b|".

@@ -15,6 +15,7 @@
 #include <functional>
 #include <system_error>
 
+#include "blockops/insertable_release.h"
 #include "drawing/drawing_file_reader.h"
 #include "drawing/drawing_folder.h"
 #include "drawing/dwg_version.h"
@@ -37,8 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 // The newest release whose drawings the host reads: R14 (AC1014).
-constexpr std::int16_t kNewestReadableVersion = 1014;
-constexpr const char* kNewestReadableRelease = "R14.0";
 constexpr const char* kSourceName = "ItemsListView";
 
 
@@ -380,6 +379,7 @@ bool CItemsListView::finishRename(int row, const std::string& name) {
   }
   model().setBlockName(row, name);
   selectionChanged();
+  if (!dwg::dxfFileNameFor(model().row(row).item.fileName, name).empty()) emit statusText(qs(library::dxfRenamedText(model().row(row).item.fileName)));
   return true;
 }
 
@@ -452,9 +452,12 @@ void CItemsListView::handOver(int commandId) {
   }
   dwg::DrawingFileReader reader;
   const std::int16_t version = reader.open(fs::path(file->path));
+  const bool dxf = reader.isDxf();
   reader.close();
-  if (version == 0 || version > kNewestReadableVersion) {
-    library::showMessage(strid::kUnknownDrawing, os::Icon::Warning, os::Buttons::Ok, kNewestReadableRelease);
+  // What the host's reader accepts decides: its newest release, and DXF parts of any.
+  const blockops::InsertableRelease limit = blockops::insertableRelease();
+  if (!blockops::hostCanRead(version, dxf, limit)) {
+    library::showMessage(strid::kUnknownDrawing, os::Icon::Warning, os::Buttons::Ok, limit.name);
     if (file->extracted) {
       std::error_code ec;
       fs::remove(fs::path(file->path), ec);

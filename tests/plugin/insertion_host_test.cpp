@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "os/codepage.h"
@@ -185,6 +186,23 @@ TEST_F(InsertionHost, HandlersPutTheUsersVariablesBack) {
   EXPECT_TRUE(r.has("(_kbxRepBlks2 \"door.dwg\")")) << r.output;
   for (const char* line : {"ATTREQ = 0", "ATTDIA = 1", "FILEDIA = 0", "CMDECHO = 0"})
     EXPECT_EQ(r.count(line), 3) << line << "\n" << r.output;
+}
+
+TEST_F(InsertionHost, LaterReleasesAndDxfPartsAreInsertedThroughTheWindow) {
+  // The host reads drawings of every release with its reading helper, and DXF files itself:
+  // the library hands them over as it does its own R14 drawings.
+  const fs::path corpus(DV_CORPUS_DIR);
+  if (!fs::exists(corpus / "dwg-newer") || !fs::exists(corpus / "dxf")) GTEST_SKIP() << "no corpus";
+  if (std::system("node --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no Node.js for the host's reading helper";
+  fs::copy_file(corpus / "dwg-newer" / "2013__Line.dwg", home_.path() / "Lib" / "t" / "line2013.dwg");
+  fs::copy_file(corpus / "dxf" / "Relay-2p2w.dxf", home_.path() / "Lib" / "t" / "relay.dxf");
+  writeIni("NamePolicyOnInsertingBlock=0\r\nReturnAfterInserting=0\r\n");
+  auto r = run(insertFromWindow("line2013") + "@point 100,50\n" + insertFromWindow("relay") + "@point 300,50\n" +
+               kListAll + kListBlocks);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_FALSE(r.has("61218")) << r.output;
+  EXPECT_TRUE(r.has("2=\"line2013\"  10=(100,50,0)")) << r.output;
+  EXPECT_TRUE(r.has("2=\"relay\"  10=(300,50,0)")) << r.output;
 }
 
 }  // namespace

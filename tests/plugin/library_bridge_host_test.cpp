@@ -39,7 +39,9 @@ class LibraryBridgeHost : public ::testing::Test {
   void writeIni(const std::string& general) {
     home_.write("Vello.ini", os::toCp936("[General]\r\nListStyle=0x00000001\r\n" + general));
   }
-  dvtest::HostRun run(const std::string& script) { return dvtest::runCadhost(script, home_.path()); }
+  dvtest::HostRun run(const std::string& script, const std::string& options = "") {
+    return dvtest::runCadhost(script, home_.path(), options);
+  }
 
   dvtest::TempDir home_;
 };
@@ -119,7 +121,7 @@ TEST_F(LibraryBridgeHost, ReplaceCommandsHandTheirCallsOverAndRestoreTheVariable
     EXPECT_EQ(r.count(line), 2) << line << "\n" << r.output;
 }
 
-TEST_F(LibraryBridgeHost, DrawingsNewerThanR14OrUnknownAreRefusedWith61218) {
+TEST_F(LibraryBridgeHost, AsAPlainR14HostDrawingsNewerThanR14OrUnknownAreRefusedWith61218) {
   // A door stamped as a later release, and a file that is no drawing at all.
   copySample("门窗/单开门.dwg", "new.dwg");
   {
@@ -134,7 +136,8 @@ TEST_F(LibraryBridgeHost, DrawingsNewerThanR14OrUnknownAreRefusedWith61218) {
                "@library-select bad\n@library-command 32816\n"
                "@library-pending\n@messages\n"
                // An R12 drawing is older than R14: it is handed over.
-               "@library-select Title-R12\n@library-command 32813\n@esc\n");
+               "@library-select Title-R12\n@library-command 32813\n@esc\n",
+               "--reader-limit 14");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.count("message 61218: 未知图块文件或者其版本高于 R14.0。"), 2) << r.output;
   EXPECT_TRUE(r.has("library pending request: 0")) << r.output;

@@ -22,13 +22,14 @@ struct HostRun {
   bool has(const std::string& needle) const { return output.find(needle) != std::string::npos; }
 };
 
-inline HostRun runCadhost(const std::string& script, const std::filesystem::path& home) {
+// `options`: more of cadhost's own options, as the shell reads them ("--reader-limit 14").
+inline HostRun runCadhost(const std::string& script, const std::filesystem::path& home, const std::string& options = "") {
   std::filesystem::path file = home / "test.scr";
   std::ofstream(file) << script;
   // A Chinese-speaking user, as the library's users are, unless the settings say otherwise.
   std::string cmd = "DRAWVAULT_HOME='" + home.string() +
                     "' LC_ALL= LC_MESSAGES= LANG=zh_CN.UTF-8 QT_QPA_PLATFORM=offscreen '" +
-                    std::string(DV_BIN_DIR) + "/cadhost' --script '" + file.string() + "' 2>&1";
+                    std::string(DV_BIN_DIR) + "/cadhost' " + options + " --script '" + file.string() + "' 2>&1";
   HostRun run;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return run;

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "drawing/drawing_folder.h"
+#include "cad/host/reader_limit.h"
 #include "drawing/dwg_fixture.h"
 #include "library/settings_store.h"
 #include "library/tree_fixture.h"
@@ -41,6 +42,13 @@ std::string drawingNamed(const std::string& name, bool withPreview = true) {
   if (withPreview) f.entries.push_back({2, dvtest::tinyBitmap()});
   return f.build();
 }
+
+// The host's reader limited to a release for a test's length (0: the host's own limit).
+struct ReaderLimitCap {
+  explicit ReaderLimitCap(int version) { cadhost::setReaderLimitCap(version); }
+  ~ReaderLimitCap() { cadhost::setReaderLimitCap(0); }
+  void set(int version) { cadhost::setReaderLimitCap(version); }
+};
 
 void writeFile(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
@@ -394,15 +402,24 @@ TEST_F(ItemsListViewTest, InsertHandsTheSelectedDrawingOverAndItsReturnEndsTheRe
   EXPECT_EQ(host.pending, 0u);
 }
 
-TEST_F(ItemsListViewTest, OnlyDrawingsUpToR14AreHandedOver) {
+TEST_F(ItemsListViewTest, OnlyDrawingsTheHostReadsAreHandedOver) {
+  // As a plain R14 host (capped) and as this host with its reader for later releases: a
+  // drawing newer than the host reads, or no drawing at all, is refused with 61218 naming
+  // the newest release it reads; DXF parts go to its own DXF reader whatever their release.
   struct Case {
     const char* file;
-    const char* stamp;
-    bool handedOver;
+    const char* stamp;  // nullptr: a DXF part of release 2000
+    bool underR14;
+    bool underHostLimit;
   };
-  const Case cases[] = {{"r14.dwg", "AC1014", true}, {"r12.dwg", "AC1009", true}, {"r2000.dwg", "AC1015", false},
-                        {"unknown.dwg", "XX1014", false}};
+  const Case cases[] = {{"r14.dwg", "AC1014", true, true},       {"r12.dwg", "AC1009", true, true},
+                        {"r2000.dwg", "AC1015", false, true},    {"r2018.dwg", "AC1032", false, true},
+                        {"unknown.dwg", "XX1014", false, false}, {"part.dxf", nullptr, true, true}};
   for (const Case& c : cases) {
+    if (!c.stamp) {
+      writeFile(folder() / c.file, "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nEOF\n");
+      continue;
+    }
     dvtest::DwgFixture f;
     f.stamp = c.stamp;
     writeFile(folder() / c.file, f.build());
@@ -410,19 +427,27 @@ TEST_F(ItemsListViewTest, OnlyDrawingsUpToR14AreHandedOver) {
   RecordingHost host(home_.path());
   list_->setHostRequests(&host);
   show();
-  for (const Case& c : cases) {
-    host.sent.clear();
-    host.pending = 0;
-    const std::size_t shown = prompter_.records().size();
-    selectFile(c.file);
-    list_->handOver(32813);
-    EXPECT_EQ(host.sent.size(), c.handedOver ? 1u : 0u) << c.file;
-    EXPECT_EQ(host.pending, c.handedOver ? 32813u : 0u) << c.file;
-    ASSERT_EQ(prompter_.records().size(), shown + (c.handedOver ? 0 : 1)) << c.file;
-    if (!c.handedOver) {
-      EXPECT_EQ(prompter_.records().back().stringId, 61218);
-      EXPECT_EQ(prompter_.records().back().text, "未知图块文件或者其版本高于 R14.0。");
-      EXPECT_EQ(prompter_.records().back().icon, os::Icon::Warning);
+  ReaderLimitCap limit(0);
+  for (const int cap : {1014, 0}) {
+    limit.set(cap);
+    const bool helper = cadhost::readerLimit() >= 1032;
+    if (cap == 0 && !helper) break;  // without the reading helper the host is an R14 host anyway
+    for (const Case& c : cases) {
+      const bool expected = cap == 1014 ? c.underR14 : c.underHostLimit;
+      host.sent.clear();
+      host.pending = 0;
+      const std::size_t shown = prompter_.records().size();
+      selectFile(c.file);
+      list_->handOver(32813);
+      EXPECT_EQ(host.sent.size(), expected ? 1u : 0u) << c.file << " cap " << cap;
+      EXPECT_EQ(host.pending, expected ? 32813u : 0u) << c.file << " cap " << cap;
+      ASSERT_EQ(prompter_.records().size(), shown + (expected ? 0 : 1)) << c.file << " cap " << cap;
+      if (!expected) {
+        EXPECT_EQ(prompter_.records().back().stringId, 61218);
+        EXPECT_EQ(prompter_.records().back().text,
+                  cap == 1014 ? "未知图块文件或者其版本高于 R14.0。" : "未知图块文件或者其版本高于 R2018。");
+        EXPECT_EQ(prompter_.records().back().icon, os::Icon::Warning);
+      }
     }
   }
 }
@@ -470,6 +495,7 @@ TEST_F(ItemsListViewTest, PackageMemberIsExtractedBeforeItIsHandedOver) {
   EXPECT_TRUE(fs::exists(extracted));
 
   host.pending = 0;
+  const ReaderLimitCap plainR14(1014);
   list_->showFolder(zip.string() + ">Doors\\");
   selectFile("new.dwg");
   list_->handOver(32813);

@@ -61,6 +61,10 @@ bool commandEnabled(int id, const CommandContext& ctx) {
     // The blocks of the drawing open in the host, taken into an editable folder.
     case kTakeBlocks: return (ctx.listCaps & 0x15700) != 0;
     case kUpOneLevel: return ctx.hasParent;
+    // The report works on a location of its own too; the copies need selected drawings.
+    case kAttributeReport: return true;
+    case kCopyAttributes:
+    case kCopyBitmap: return ctx.listSelected > 0;
     case kExplore: return ctx.folderExists;
     case kMoveHere: return ctx.dragging && (ctx.draggedCaps & cap::kMove);
     case kCopyHere: return ctx.dragging && (ctx.draggedCaps & cap::kCopy);

@@ -11,7 +11,9 @@
 #include "plugin/doc_template.h"
 #include "plugin/host_link.h"
 #include "resources/string_ids.h"
+#include "window/items_list_view.h"
 #include "window/main_frame.h"
+#include "window/report_dialog.h"
 
 namespace {
 
@@ -73,5 +75,9 @@ void openLibraryWindow() {
 }
 
 void attributeReport() {
-  ads_printf("\nThe attribute report dialog is not available in this build.");
+  // Over the host's window; the drawings selected in an open library window are offered.
+  std::vector<std::string> selected;
+  if (CMainFrame* frame = findLibraryWindow())
+    for (int row : frame->list().selectedRows()) selected.push_back(frame->list().fullPath(row));
+  openReportDialog(QApplication::activeWindow(), selected);
 }

@@ -23,13 +23,16 @@
 #include "library/window_messages.h"
 #include "resources/string_ids.h"
 #include "window/block_bar.h"
+#include "window/attribute_table_dialog.h"
 #include "window/block_bar_list.h"
 #include "window/blocks_dialog.h"
+#include "window/copy_bitmap.h"
 #include "window/dir_tree_view.h"
 #include "window/host_requests.h"
 #include "window/insert_settings_dialog.h"
 #include "window/items_list_view.h"
 #include "window/main_frame.h"
+#include "window/report_dialog.h"
 #include "window/view_mode_icons.h"
 
 namespace {
@@ -55,6 +58,19 @@ QStyle::StandardPixmap iconFor(int id) {
 bool handedToHost(int id) { return id == library::cmd::kInsert || id == library::cmd::kInsertReplace || id == library::cmd::kReplaceByName; }
 
 bool isNewBlock(int id) { return id == library::cmd::kNewBlock || id == library::cmd::kNewAndReplace; }
+
+// The full paths of the files selected in the list, in row order.
+std::vector<std::string> selectedFiles(const CItemsListView& list) {
+  std::vector<std::string> out;
+  for (int row : list.selectedRows()) out.push_back(list.fullPath(row));
+  return out;
+}
+
+// Status-bar texts after the two clipboard copies.
+constexpr int kPreviewCopied = 61413;
+constexpr int kTableCopied = 61414;
+
+bool ctrlHeld() { return (QApplication::keyboardModifiers() & Qt::ControlModifier) != 0; }
 
 // Menu texts carry "&" mnemonics; a tooltip without a prompt shows the plain text.
 QString plain(QString s) { return s.remove('&'); }
@@ -395,6 +411,16 @@ void CMainFrame::runCommand(int id) {
     case kNewBlock:
     case kNewAndReplace: runNewBlockCommand(id); break;
     case kInsertSettings: runInsertSettingsDialog(this); break;
+    case kAttributeReport: openReportDialog(this, selectedFiles(*list_)); break;
+    case kCopyAttributes:
+      if (copyAttributeTable(this, selectedFiles(*list_), ctrlHeld())) statusBar()->showMessage(text(kTableCopied));
+      break;
+    case kCopyBitmap: {
+      const auto files = selectedFiles(*list_);
+      if (!files.empty() && copyPreviewBitmap(this, files.front(), ctrlHeld()))
+        statusBar()->showMessage(text(kPreviewCopied));
+      break;
+    }
     case kSearch: openSearchDialog(); break;
     case kTakeBlocks:
       list_->stopThumbnails();

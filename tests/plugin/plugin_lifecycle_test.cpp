@@ -126,9 +126,9 @@ TEST_F(PluginLifecycle, EnglishLanguageIdSelectsEnglishTable) {
   EXPECT_TRUE(r.has("QQ")) << r.output;
 }
 
-TEST_F(PluginLifecycle, ZvreportSaysTheDialogIsMissing) {
-  auto r = run("@load\nZVREPORT\n");
-  EXPECT_TRUE(r.has("not available in this build")) << r.output;
+TEST_F(PluginLifecycle, ZvreportOpensTheReportDialog) {
+  auto r = run("@load\nZVREPORT\n@windows\n");
+  EXPECT_TRUE(r.has("window \"报告\"")) << r.output;
 }
 
 }  // namespace

@@ -70,16 +70,20 @@ bool propertiesMatch(const SummaryFields& s, const std::vector<std::string>& wor
 bool objectsMatch(const DrawingContent& content, const std::vector<std::string>& words, std::uint32_t mask,
                   bool extraInfo, const WordMatcher& matcher) {
   if (!content.readable) return false;
-  for (const std::string& word : words) {
-    bool found = false;
-    for (const DrawingContent::Item& item : content.items)
-      if (sourceSelected(item.source, mask, extraInfo) && matcher.matches(item.text, word)) {
-        found = true;
-        break;
+  // One pass over the texts, each prepared once, ticking off the words it holds.
+  std::vector<bool> found(words.size(), false);
+  std::size_t missing = words.size();
+  for (const DrawingContent::Item& item : content.items) {
+    if (missing == 0) break;
+    if (!sourceSelected(item.source, mask, extraInfo)) continue;
+    const std::string text = matcher.prepare(item.text);
+    for (std::size_t w = 0; w < words.size(); ++w)
+      if (!found[w] && matcher.matchesPrepared(text, words[w])) {
+        found[w] = true;
+        --missing;
       }
-    if (!found) return false;
   }
-  return true;
+  return missing == 0;
 }
 
 }  // namespace search

@@ -13,6 +13,10 @@ bool WordMatcher::matches(std::string_view text, std::string_view word) const {
   return compare(os::lowerAscii(text), word);
 }
 
+std::string WordMatcher::prepare(std::string_view text) const {
+  return caseSensitive_ ? std::string(text) : os::lowerAscii(text);
+}
+
 bool WordMatcher::matchesCustom(std::string_view entry, std::string_view word) const {
   const std::size_t eq = entry.find('=');
   // Blanks around the "=" belong to neither part.

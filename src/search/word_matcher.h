@@ -16,6 +16,10 @@ class WordMatcher {
   WordMatcher(bool caseSensitive, bool wholeWords) : caseSensitive_(caseSensitive), wholeWords_(wholeWords) {}
 
   bool matches(std::string_view text, std::string_view word) const;
+  // The text as words are compared with it (lowered unless case sensitive), so that one
+  // text can be tested against several words with matchesPrepared.
+  std::string prepare(std::string_view text) const;
+  bool matchesPrepared(std::string_view prepared, std::string_view word) const { return compare(prepared, word); }
   bool matchesCustom(std::string_view entry, std::string_view word) const;
 
  private:

@@ -13,7 +13,8 @@
 # usage: bench/search_compare.sh BUILD_DIR [COUNT] [WORK_DIR]
 #   BUILD_DIR: any build with bin/drawvault; COUNT defaults to 10000; WORK_DIR to
 #   /tmp/search-bench. The index goes to WORK_DIR/cache (XDG_CACHE_HOME), so the user's own
-#   is left alone. ripgrep is installed from Debian when missing.
+#   is left alone. ripgrep is installed from Debian when missing. PAGE0_ONLY=1 stops after
+#   the page 0 comparison (page 1's first run reads every drawing: minutes per thousand).
 set -eu
 build=${1:?usage: search_compare.sh BUILD_DIR [COUNT] [WORK_DIR]}
 count=${2:-10000}
@@ -66,6 +67,7 @@ echo "  drawvault search --no-index  $(best "$tool" search "$work/lib" --recursi
 echo "  grep -r -l -F                $(best grep -r -l -F $word "$work/lib") s"
 echo "  rg -l -a -F                  $(best rg -l -a -F $word "$work/lib") s"
 
+[ "${PAGE0_ONLY:-0}" = 1 ] && exit 0
 word1=CONTINUOUS  # a linetype most drawings define
 objects="--objects text,mtext,dimensions,attdefs,attributes,blocks,layers,linetypes,textstyles,dimstyles"
 t=$(once "$tool" search "$work/lib" --recursive --name '*' $objects --words $word1 --stats)

@@ -13,5 +13,6 @@ CMainFrame* DocTemplate::openDocument(const std::filesystem::path& path) {
   // Parentless top-level window; it deletes itself on close (Qt::WA_DeleteOnClose).
   auto* frame = new CMainFrame(std::move(doc));
   frame->setHostRequests(hostLink().requests.get());
+  frame->setOptionsHost(hostLink().optionsHost.get());
   return frame;
 }

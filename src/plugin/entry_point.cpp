@@ -10,6 +10,7 @@
 #include "plugin/command_table.h"
 #include "plugin/doc_template.h"
 #include "plugin/drawing_drop.h"
+#include "plugin/explode_reactor.h"
 #include "plugin/host_link.h"
 #include "plugin/library_script_verbs.h"
 #include "plugin/lisp_table.h"
@@ -33,14 +34,16 @@ void initialise(void* appId) {
   registerCommands();
   hostLink().requests = std::make_unique<PluginHostRequests>();
   hostLink().docTemplate = std::make_unique<DocTemplate>();
+  hostLink().optionsHost = makePluginOptionsHost();
   addLibraryScriptVerbs();
   registerDrawingDrop();
-  // The explode reactor (option bit 0x2000) attaches here once block operations have it.
+  if (settings.optionBits() & library::settings::option::kExplodeReactor) attachExplodeReactor();
   ads_printf("\n%s", settings.loadString(strid::kStartupLine).c_str());
 }
 
 void unload() {
   unregisterCommands();
+  detachExplodeReactor();
   // Release what the load made: the library window (without the close-time hand-back, the
   // plug-in is going away) and the document template.
   HostLink& link = hostLink();
@@ -51,6 +54,7 @@ void unload() {
     delete frame;
   }
   link.docTemplate.reset();
+  link.optionsHost.reset();
   link.pendingRequest = 0;
   // Package members extracted for requests are deleted with it.
   link.requests.reset();

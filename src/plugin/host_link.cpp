@@ -1,6 +1,7 @@
 #include "plugin/host_link.h"
 
 #include "plugin/doc_template.h"
+#include "plugin/explode_reactor.h"
 #include "plugin/plugin_host_requests.h"
 #include "window/main_frame.h"
 

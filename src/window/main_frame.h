@@ -30,6 +30,7 @@ class CZIRUdaDoc;
 class CBlockBar;
 class CDirTreeView;
 class CItemsListView;
+class OptionsHost;
 class SearchDialog;
 class ZipPackageBrowser;
 namespace library {
@@ -67,6 +68,8 @@ class CMainFrame : public QMainWindow {
   // The host the drawing commands are handed to (not owned; it outlives the frame). Without
   // one they stay disabled.
   void setHostRequests(library::HostRequests* requests);
+  // The host's explode reactor and registration places (options_sheet_host.h); null for none.
+  void setOptionsHost(OptionsHost* host) { optionsHost_ = host; }
 
   // Selects a folder of the tree by display path and shows it in the list at once, as a
   // click would after the selection timer. False when the path was not found whole.
@@ -147,6 +150,10 @@ class CMainFrame : public QMainWindow {
   void runNewBlockCommand(int id);
   // Search (32835): the modeless search dialog, brought forward when it is open.
   void openSearchDialog();
+  // Commands 32839 and 32834 (options_sheet_commands.cpp).
+  void toggleExplodeReactor();
+  void runOptionsSheet();
+  OptionsHost* optionsHost_ = nullptr;
   void showNewBlock(const std::filesystem::path& written);
   void rereadReplacedBlock(const std::filesystem::path& written);
   // Cut, copy and paste (main_frame_transfer.cpp).

@@ -32,6 +32,7 @@
 #include "window/insert_settings_dialog.h"
 #include "window/items_list_view.h"
 #include "window/main_frame.h"
+#include "window/options_sheet_host.h"
 #include "window/report_dialog.h"
 #include "window/view_mode_icons.h"
 
@@ -208,6 +209,7 @@ void CMainFrame::updateCommandStates() {
   ctx.pasteReady = pasteReady(ctx.listHasFocus);
   for (auto& [id, a] : actions_) a->setEnabled(library::commandEnabled(id, ctx));
   actions_[library::cmd::kUsePreset]->setChecked(preset_);
+  actions_[library::cmd::kExplodeReactor]->setChecked(optionsHost_ && optionsHost_->reactorAttached());
   actions_[library::cmd::kStatusBar]->setChecked(!statusBar()->isHidden());
   const std::uint16_t lang = library::settingsStore().langId();
   actions_[library::cmd::kSimplifiedChinese]->setChecked(lang == library::settings::kLangSimplifiedChinese);
@@ -411,6 +413,7 @@ void CMainFrame::runCommand(int id) {
     case kNewBlock:
     case kNewAndReplace: runNewBlockCommand(id); break;
     case kInsertSettings: runInsertSettingsDialog(this); break;
+    case kExplodeReactor: toggleExplodeReactor(); break;
     case kAttributeReport: openReportDialog(this, selectedFiles(*list_)); break;
     case kCopyAttributes:
       if (copyAttributeTable(this, selectedFiles(*list_), ctrlHeld())) statusBar()->showMessage(text(kTableCopied));

@@ -5,6 +5,8 @@
 #include "cad/db/block_reference.h"
 #include "cad/db/database.h"
 #include "cad/db/deep_cloner.h"
+#include "cad/db/dim_overrides.h"
+#include "cad/db/dimension.h"
 #include "cad/db/object_slot.h"
 #include "cad/db/symbol_tables.h"
 #include "cad/host/commands/command_support.h"
@@ -153,6 +155,8 @@ void listEntity(Host& host, const AcDbEntity& e) {
     line += "  " + std::to_string(g.code) + "=" + formatValue(g.value);
   }
   host.prompt(line);
+  if (auto* dim = AcDbDimension::cast(&e); dim && !dim->overrides().empty())
+    host.prompt("\n  Overrides: " + dimOverridesText(*dim));
   if (auto* ref = AcDbBlockReference::cast(&e)) {
     for (auto it = ref->attributeIterator(); !it->done(); it->step()) {
       if (auto* a = peek<AcDbAttribute>(it->objectId()))

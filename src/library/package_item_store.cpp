@@ -1,5 +1,7 @@
 #include "library/package_item_store.h"
 
+#include "drawing/drawing_folder.h"
+
 #include <exception>
 #include <filesystem>
 
@@ -29,7 +31,7 @@ std::vector<dwg::DrawingItem> PackageItemStore::list(const ListSettings& setting
   CMyZipArchive archive;
   try {
     if (!archive.Open(fs::path(member_.archive), CMyZipArchive::zipOpenReadOnly)) return items;
-    pkg::listPackageFolder(prompter, archive, inner, items, settings.fileFilter == 0 ? "*" : "*.dwg");
+    pkg::listPackageFolder(prompter, archive, inner, items, settings.fileFilter == 0 ? "*" : dwg::kDrawingFilesPattern);
     archive.Close();
   } catch (const std::exception&) {
     // A damaged package shows what was listed before the damage.

@@ -32,6 +32,16 @@ bool opensWith(CMyZipArchive& archive, int index, const std::string& password) {
   }
 }
 
+// `pattern` holds alternatives separated by ";" ("*.dwg;*.dxf").
+bool matchesAny(std::string_view pattern, std::string_view name) {
+  while (true) {
+    const std::size_t bar = pattern.find(';');
+    if (wildcardMatch(pattern.substr(0, bar), name)) return true;
+    if (bar == std::string_view::npos) return false;
+    pattern.remove_prefix(bar + 1);
+  }
+}
+
 }  // namespace
 
 std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, std::string_view folder,
@@ -53,7 +63,7 @@ std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, st
     const std::string_view fileName =
         cut == std::string::npos ? std::string_view(h->name) : std::string_view(h->name).substr(cut + 1);
     if (!sameNameIgnoringCase(trimSeparators(entryFolder), wanted)) continue;
-    if (!wildcardMatch(pattern, fileName)) continue;
+    if (!matchesAny(pattern, fileName)) continue;
 
     dwg::DrawingItem item;
     item.sequence = static_cast<std::uint16_t>(items.size() + 1);

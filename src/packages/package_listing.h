@@ -30,8 +30,8 @@ struct ListingStop {
 constexpr std::size_t kMaxProbedEntry = 256u << 20;
 
 // Appends the entries of `folder` ("" for the top level, "\" separated) whose names match
-// `pattern` (wildcards, ASCII case ignored), numbered after the records in `items`, and
-// answers how many were added. Passwords and the question about a damaged entry are asked
+// `pattern` (wildcards, ASCII case ignored; ";" separates alternatives), numbered after the
+// records in `items`, and answers how many were added. Passwords and the question about a damaged entry are asked
 // through `prompter`. When the listing stops early (a cancelled password, a damaged entry not
 // gone past) and `stop` is given, it says where and why.
 std::size_t listPackageFolder(os::Prompter& prompter, CMyZipArchive& archive, std::string_view folder,

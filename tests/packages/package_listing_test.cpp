@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr const char* kDxfPart = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nEOF\n";
+
 class PackageListingTest : public dvtest::ArchiveTest {
  protected:
   void SetUp() override { pkg::sharedPassword().clear(); }
@@ -23,10 +25,12 @@ TEST_F(PackageListingTest, EntriesOfTheFolderBecomeItemsWithDrawingDetails) {
     CMyZipArchive a;
     ASSERT_TRUE(a.Open(zipPath(), CMyZipArchive::zipCreate));
     a.SetPassword("pw");
-    for (const char* name : {"Pumps\\door.dwg", "Pumps\\notes.txt", "Pumps\\Sub\\deep.dwg", "top.dwg"}) {
+    for (const char* name : {"Pumps\\door.dwg", "Pumps\\notes.txt", "Pumps\\part.DXF", "Pumps\\Sub\\deep.dwg", "top.dwg"}) {
       CZipFileHeader h;
       h.name = name;
-      ASSERT_TRUE(a.AddPreparedFile(h, prepareBytes(std::string(name).ends_with(".txt") ? "text" : bytes, -1), -1));
+      const std::string n(name);
+      const std::string content = n.ends_with(".txt") ? "text" : n.ends_with(".DXF") ? kDxfPart : bytes;
+      ASSERT_TRUE(a.AddPreparedFile(h, prepareBytes(content, -1), -1));
     }
     ASSERT_TRUE(a.Close());
   }
@@ -47,6 +51,12 @@ TEST_F(PackageListingTest, EntriesOfTheFolderBecomeItemsWithDrawingDetails) {
   items.clear();
   EXPECT_EQ(pkg::listPackageFolder(prompter_, a, "", items, "*"), 1u) << "the shared password is kept";
   EXPECT_EQ(items[0].fileName, "top.dwg");
+
+  // The drawings filter's alternatives: drawings and DXF parts, the extension in any case.
+  items.clear();
+  EXPECT_EQ(pkg::listPackageFolder(prompter_, a, "Pumps", items, "*.dwg;*.dxf"), 2u);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].fileName, "part.DXF");
 }
 
 TEST_F(PackageListingTest, CancelledPasswordEndsTheListing) {

@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace dvtest {
 
@@ -13,6 +16,10 @@ class QtAppEnvironment : public ::testing::Environment {
  public:
   static QApplication& app() {
     if (!app_) {
+      // What the windows keep in the user's cache (thumbnails drawn from geometry, the search
+      // index) goes to a test folder, never the real one; a test may point it elsewhere.
+      const std::string cache = (std::filesystem::temp_directory_path() / "dvtest-cache").string();
+      setenv("XDG_CACHE_HOME", cache.c_str(), 0);
       static int argc = 1;
       static char name[] = "dvtest";
       static char* argv[] = {name, nullptr};

@@ -9,6 +9,10 @@
 #include "os/scoped_env.h"
 #include "search/search_criteria.h"
 #include "search/search_fixture.h"
+#include "library/command_ids.h"
+#include "library/tree_fixture.h"
+#include "window/dir_tree_view.h"
+#include "window/library_document.h"
 #include "window/search_dialog.h"
 #include "window_fixture.h"
 
@@ -134,6 +138,33 @@ TEST_F(SearchDialogTest, ClosingOrOpeningARowWhileSearchingIsRefused) {
   dialog_->openRow(0);
   EXPECT_FALSE(dialog_->isVisible());
   EXPECT_EQ(folder.toStdString(), lib_.path().string());
+}
+
+TEST_F(SearchDialogTest, TheSearchCommandOpensOneDialogWhoseRowsLeadToTheirFolderInTheTree) {
+  searchtest::writePropertiesDrawing(lib_, "sub/valve.dwg", {"Check Valve", "", "", "", "", {}});
+  auto doc = std::make_unique<CZIRUdaDoc>();
+  doc->open(home_ / "Lib.dat");
+  auto env = std::make_unique<dvtest::FakeTreeEnvironment>();
+  env->documents = lib_.path();
+  frame_.reset(new CMainFrame(std::move(doc), std::move(env)));
+  frame_->setAttribute(Qt::WA_DeleteOnClose, false);
+  frame_->updateCommandStates();
+  ASSERT_TRUE(frame_->action(library::cmd::kSearch)->isEnabled());
+  frame_->runCommand(library::cmd::kSearch);
+  frame_->runCommand(library::cmd::kSearch);  // brings the open one forward
+  const auto dialogs = frame_->findChildren<SearchDialog*>();
+  ASSERT_EQ(dialogs.size(), 1);
+  SearchDialog* d = dialogs.front();
+  EXPECT_TRUE(d->isVisible());
+  d->pages()->setCurrentIndex(0);
+  d->fieldBox(0)->setChecked(true);
+  d->locationBox()->setEditText(QString::fromStdString(lib_.path().string()));
+  d->contentBox()->setEditText("check");
+  ASSERT_TRUE(d->startSearch());
+  d->waitForSearch();
+  ASSERT_EQ(d->rowCount(), 1);
+  d->openRow(0);
+  EXPECT_EQ(frame_->tree().currentFileSystemPath(), (lib_.path() / "sub").string());
 }
 
 }  // namespace

@@ -172,10 +172,16 @@ std::optional<DrawingContent> ContentIndex::find(const std::filesystem::path& pa
 }
 
 void ContentIndex::store(const std::vector<Entry>& entries) {
-  if (!db_ || entries.empty()) return;
+  if (!db_ || entries.empty() || writesSkipped_) return;
   int code = sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
   if (code != SQLITE_OK) {
-    if (!busy(code)) fail("cannot be written", code);
+    if (!busy(code)) {
+      fail("cannot be written", code);
+    } else {
+      // Waiting again for every folder would make the search crawl: read the rest afresh.
+      writesSkipped_ = true;
+      messages_.push_back("search index " + file_.string() + " is busy in another program; this search's readings are not kept");
+    }
     return;
   }
   {
@@ -201,6 +207,7 @@ void ContentIndex::store(const std::vector<Entry>& entries) {
   if (code != SQLITE_OK) {
     sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
     if (!busy(code)) fail("cannot be written", code);
+    else writesSkipped_ = true;
   }
 }
 

@@ -66,6 +66,7 @@ class ContentIndex {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* finder_ = nullptr;  // prepared once: a search asks for every file
   bool inMemory_ = false;
+  bool writesSkipped_ = false;  // another program kept the file busy: this run only reads it
   std::vector<std::string> messages_;
 };
 

@@ -2,6 +2,8 @@
 // removed one is never listed, and a damaged index file is rebuilt.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 #include "search/content_index.h"
@@ -89,6 +91,20 @@ TEST_F(IndexedSearch, AnIndexFolderThatCannotBeWrittenLeavesTheSearchWorking) {
   EXPECT_EQ(hits, (Names{"a.dxf", "c.dxf"}));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("without it"), std::string::npos) << messages[0];
+}
+
+TEST_F(IndexedSearch, AnIndexLockedByAnotherProgramLeavesTheSearchWorkingWithAMessage) {
+  search({"walls"});
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "cache" / "index.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto [hits, stats] = search({"walls"});
+  sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(hits, (Names{"a.dxf", "c.dxf"}));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("locked"), std::string::npos) << messages[0];
+  EXPECT_EQ(search({"walls"}).second.drawingsRead, 0u);  // the file itself was left as it was
 }
 
 }  // namespace

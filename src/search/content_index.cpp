@@ -115,13 +115,9 @@ ContentIndex::OpenResult ContentIndex::open(const std::string& name) {
       return classify(code);
     }
   }
-  // Damage inside the pages shows only when they are read: check them once per opening.
-  Statement check(db_, "PRAGMA quick_check;");
-  if (check.code() != SQLITE_OK) return classify(check.code());
-  code = sqlite3_step(check.get());
-  if (code != SQLITE_ROW) return classify(code);
-  const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-  if (!answer || std::string(answer) != "ok") return OpenResult::Damaged;
+  // Damage inside the pages shows when they are read (a lookup then gives the index up and
+  // removes the file, so the next search builds it afresh); checking every page at each
+  // opening would cost more than a whole answered search.
   return OpenResult::Ok;
 }
 
@@ -130,7 +126,7 @@ void ContentIndex::fail(const char* what, int code) {
                       (damaged(code) ? " (it will be rebuilt next time)" : ""));
   close();
   if (damaged(code)) {
-    // Make the next opening rebuild it even when the damage lies where quick_check passes.
+    // Make the next opening rebuild it: the damage may lie where opening does not look.
     std::error_code ec;
     std::filesystem::remove(file_, ec);
     std::filesystem::remove(file_.string() + "-wal", ec);

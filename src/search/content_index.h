@@ -9,7 +9,8 @@
 // transactions on a write-ahead log, so a process killed mid-update leaves the last complete
 // state. A damaged file is deleted and built afresh; a file locked by another program, or
 // one that cannot be created, leaves the search working without it in memory. Both add a
-// message. A failure later on never stops a search: the index then answers nothing.
+// message. A failure later on never stops a search: the index then answers nothing, and
+// damage found then removes the file so that the next search rebuilds it.
 //
 // One thread uses an index at a time.
 

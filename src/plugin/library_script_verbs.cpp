@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QListWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "cad/ads.h"
 #include "library/common_folders.h"
 #include "plugin/host_link.h"
+#include "window/block_bar.h"
+#include "window/block_bar_list.h"
 #include "window/dir_tree_view.h"
 #include "window/items_list_view.h"
 #include "window/main_frame.h"
@@ -21,7 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kVerbs[] = {"library-folder",  "library-select",  "library-rows",     "library-command",
-                                  "library-enabled", "library-pending", "library-row-point"};
+                                  "library-enabled", "library-pending", "library-row-point",
+                                  "library-bar-point"};
 
 void print(const std::string& line) { ads_printf("%s", ("\n" + line).c_str()); }
 
@@ -140,6 +144,25 @@ int printRowPoint(const std::string& name) {
   return RTERROR;
 }
 
+// The same for a block of the block bar: "library bar point X,Y".
+int printBarPoint(const std::string& name) {
+  CMainFrame* frame = openWindow();
+  if (!frame) return RTERROR;
+  QListWidget& list = frame->blockBar().list();
+  for (int i = 0; i < list.count(); ++i) {
+    QListWidgetItem* item = list.item(i);
+    if (item->text().toStdString() != name) continue;
+    list.scrollToItem(item);
+    const QRect rect = list.visualItemRect(item);
+    if (rect.isEmpty()) break;
+    const QPoint at = list.viewport()->mapToGlobal(rect.center());
+    print("library bar point " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+    return RTNORM;
+  }
+  print("library bar block not shown: " + name);
+  return RTERROR;
+}
+
 int printPending(const std::string&) {
   print("library pending request: " + std::to_string(hostLink().pendingRequest));
   return RTNORM;
@@ -155,6 +178,7 @@ void addLibraryScriptVerbs() {
   acedAddScriptVerb("library-enabled", &printEnabled);
   acedAddScriptVerb("library-pending", &printPending);
   acedAddScriptVerb("library-row-point", &printRowPoint);
+  acedAddScriptVerb("library-bar-point", &printBarPoint);
 }
 
 void removeLibraryScriptVerbs() {

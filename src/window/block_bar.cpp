@@ -155,6 +155,8 @@ void CBlockBar::ListBlocksOfDrawing(const std::string& drawing) {
     list_->setGridSize(QSize(std::max(size.width(), textWidth) + 16, size.height() + 2 * list_->fontMetrics().height() + 8));
     icon = QIcon(QPixmap::fromImage(placeholder_));
   }
+  // A view mode with static items switches dragging off as a side effect; blocks are dragged out.
+  list_->setDragEnabled(true);
   for (const std::string& name : listing_.names) {
     auto* item = new QListWidgetItem(icon, QString::fromStdString(name), list_);
     item->setToolTip(item->text());

@@ -3,6 +3,8 @@
 #include <QDrag>
 #include <QMimeData>
 
+#include "window/host_modal_pause.h"
+
 CBlockBarList::CBlockBarList(QWidget* parent) : QListWidget(parent) {
   setObjectName("BlockBarList");
   setViewMode(QListView::IconMode);
@@ -28,5 +30,7 @@ void CBlockBarList::startDrag(Qt::DropActions) {
   auto* drag = new QDrag(this);
   drag->setMimeData(data);
   if (QListWidgetItem* item = currentItem()) drag->setPixmap(item->icon().pixmap(iconSize()));
+  // The drag may end in the host's drawing, which takes drops only while it is not held modal.
+  HostModalPause pause(this);
   drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
 }

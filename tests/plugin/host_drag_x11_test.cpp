@@ -69,65 +69,102 @@ class LiveHost {
 
 bool parsePoint(const std::string& text, int& x, int& y) { return std::sscanf(text.c_str(), "%d,%d", &x, &y) == 2; }
 
-TEST(HostDragX11, DrawingDraggedFromTheLibraryListIsInsertedWhereThePointerLetsGo) {
-  if (!dvtest::X11Display::ready) GTEST_SKIP() << "needs Xvfb and xdotool";
-  dvtest::TempDir home;
-  dvtest::copyStringTables(home.path());
-  fs::create_directories(home.path() / "Lib" / "t");
-  // The library window on the right of the screen, beside the host's drawing.
-  home.write("Vello.ini", os::toCp936("[General]\r\nListStyle=0x00000001\r\nFrameSize=1150,1590,40,700\r\n"));
-  const fs::path door = home.path() / "Lib" / "t" / "door.dwg";
-  const fs::path dropped = home.path() / "dropped";
-  const fs::path shown = home.path() / "shown";
-  std::ofstream(home.path() / "drag.scr")
-      << "@load\n"
-      << "LINE 0,0 50,0 50,20\n@enter\nSAVEAS " << door.string() << "\nNEW\n"
-      << "LINE 0,0 200,150\n@enter\nZOOM E\n"
-      << "QQ\n@library-folder 我的图库\\t\n@wait 300\n@library-select door\n@wait 300\n"
-      // Lines are ended by the next one printed: the windows' states end the two points'.
-      << "@library-row-point door\n@screen-point 100,50\n@windows\n"
-      << "@wait-for-file " << dropped.string() << " 60000\n"
-      // The drawing is drawn again after each line: a second wait keeps it on the screen.
-      << "@wait-for-file " << shown.string() << " 60000\n"
-      << "@windows\nLIST\nALL\n@enter\n";
-  LiveHost host(home.path(), home.path() / "drag.scr");
-  int rowX = 0, rowY = 0, dropX = 0, dropY = 0;
-  const bool row = parsePoint(host.waitFor("library row point "), rowX, rowY);
-  const bool drop = parsePoint(host.waitFor("screen point "), dropX, dropY);
-  if (!row || !drop || dropX >= 1150) {
-    std::ofstream(dropped) << "not dragged\n";
-    std::ofstream(shown) << "not dragged\n";
-    host.finish();
-    FAIL() << "no row or drop point, or the drop point lies under the library window: " << host.output();
+class HostDragX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!dvtest::X11Display::ready) GTEST_SKIP() << "needs Xvfb and xdotool";
+    dvtest::copyStringTables(home_.path());
+    fs::create_directories(home_.path() / "Lib" / "t");
+    // The library window on the right of the screen, beside the host's drawing.
+    home_.write("Vello.ini", os::toCp936("[General]\r\nListStyle=0x00000001\r\nFrameSize=1150,1590,40,700\r\n"));
   }
 
-  // Press on the row, move past the drag distance, across to the drawing, and let go.
-  const std::string drag = "xdotool mousemove " + std::to_string(rowX) + " " + std::to_string(rowY) +
-                           " sleep 0.3 mousedown 1 sleep 0.2 mousemove " + std::to_string(rowX - 20) + " " +
-                           std::to_string(rowY) + " sleep 0.2 mousemove " + std::to_string(rowX - 200) + " " +
-                           std::to_string(rowY + 20) + " sleep 0.3 mousemove " + std::to_string(dropX) + " " +
-                           std::to_string(dropY) + " sleep 0.3 mousemove " + std::to_string(dropX) + " " +
-                           std::to_string(dropY) + " sleep 0.3 mouseup 1 sleep 0.8";
-  EXPECT_EQ(std::system(drag.c_str()), 0);
-  std::ofstream(dropped) << "done\n";
-  // A picture of the screen when asked for one (the documentation's).
-  if (const char* shot = std::getenv("DV_DRAG_SCREENSHOT")) {
-    std::system("sleep 1");
-    std::system(("import -window root '" + std::string(shot) + "'").c_str());
+  // Runs `prepare` (which saves the library drawings and opens the library window on them),
+  // prints where `grabVerb` finds the thing to grab, drags it with the pointer to the drawing
+  // point (100,50) and lists the drawing. The whole output; `rc` the host's exit status.
+  std::string dragIntoDrawing(const std::string& prepare, const std::string& grabVerb, const std::string& grabbed,
+                              int& rc) {
+    const fs::path dropped = home_.path() / "dropped";
+    const fs::path shown = home_.path() / "shown";
+    std::ofstream(home_.path() / "drag.scr")
+        << "@load\n" << prepare << grabVerb << "\n@screen-point 100,50\n"
+        // Lines are ended by the next one printed: the windows' states end the two points'.
+        << "@windows\n"
+        << "@wait-for-file " << dropped.string() << " 60000\n"
+        // The drawing is drawn again after each line: a second wait keeps it on the screen.
+        << "@wait-for-file " << shown.string() << " 60000\n"
+        << "@windows\nLIST\nALL\n@enter\n";
+    LiveHost host(home_.path(), home_.path() / "drag.scr");
+    int fromX = 0, fromY = 0, dropX = 0, dropY = 0;
+    const bool from = parsePoint(host.waitFor(grabbed), fromX, fromY);
+    const bool drop = parsePoint(host.waitFor("screen point "), dropX, dropY);
+    if (!from || !drop || dropX >= 1150) {
+      std::ofstream(dropped) << "not dragged\n";
+      std::ofstream(shown) << "not dragged\n";
+      rc = host.finish();
+      ADD_FAILURE() << "nothing to grab, or the drop point lies under the library window";
+      return host.output();
+    }
+    // Press, move past the drag distance, across to the drawing, and let go.
+    const auto at = [](int x, int y) { return " mousemove " + std::to_string(x) + " " + std::to_string(y); };
+    const std::string drag = "xdotool" + at(fromX, fromY) + " sleep 0.3 mousedown 1 sleep 0.2" + at(fromX - 20, fromY) +
+                             " sleep 0.2" + at(fromX - 200, fromY + 20) + " sleep 0.3" + at(dropX, dropY) +
+                             " sleep 0.3" + at(dropX, dropY) + " sleep 0.3 mouseup 1 sleep 0.8";
+    EXPECT_EQ(std::system(drag.c_str()), 0);
+    std::ofstream(dropped) << "done\n";
+    // A picture of the screen when asked for one (the documentation's).
+    if (const char* shot = std::getenv("DV_DRAG_SCREENSHOT")) {
+      std::system("sleep 1");
+      std::system(("import -window root '" + std::string(shot) + "'").c_str());
+    }
+    std::ofstream(shown) << "done\n";
+    rc = host.finish();
+    return host.output();
   }
-  std::ofstream(shown) << "done\n";
-  const int rc = host.finish();
-  const std::string& out = host.output();
-  EXPECT_EQ(rc, 0) << out;
 
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(out, m, std::regex(R"re(2="door"  10=\((-?[0-9.]+),(-?[0-9.]+),)re"))) << out;
-  // Where the pointer let go, to the pixel: the view shows 200 units in about 800.
-  EXPECT_NEAR(std::stod(m[1]), 100.0, 3.0) << out;
-  EXPECT_NEAR(std::stod(m[2]), 50.0, 3.0) << out;
+  // Where the block `name` was inserted, to the pixel: the view shows 200 units in about 800.
+  static void expectInsertedAtTheDropPoint(const std::string& out, const std::string& name) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("2=\"" + name + R"re("  10=\((-?[0-9.]+),(-?[0-9.]+),)re"))) << out;
+    EXPECT_NEAR(std::stod(m[1]), 100.0, 3.0) << out;
+    EXPECT_NEAR(std::stod(m[2]), 50.0, 3.0) << out;
+  }
   // The library window holds the host modal before the drag and again once it is over.
-  const std::regex disabledHost(R"re(window "cadhost[^"]*"[^\n]* disabled)re");
-  EXPECT_EQ(std::distance(std::sregex_iterator(out.begin(), out.end(), disabledHost), std::sregex_iterator()), 2) << out;
+  static void expectHostHeldModalAroundTheDrag(const std::string& out) {
+    const std::regex disabledHost(R"re(window "cadhost[^"]*"[^\n]* disabled)re");
+    EXPECT_EQ(std::distance(std::sregex_iterator(out.begin(), out.end(), disabledHost), std::sregex_iterator()), 2) << out;
+  }
+
+  std::string libraryDrawing(const std::string& name) const { return (home_.path() / "Lib" / "t" / (name + ".dwg")).string(); }
+
+  // A drawing to drop on: 200 units wide, shown whole.
+  static constexpr const char* kTarget = "NEW\nLINE 0,0 200,150\n@enter\nZOOM E\n";
+  static constexpr const char* kOpenLibrary = "QQ\n@library-folder 我的图库\\t\n@wait 300\n";
+
+  dvtest::TempDir home_;
+};
+
+TEST_F(HostDragX11, DrawingDraggedFromTheLibraryListIsInsertedWhereThePointerLetsGo) {
+  int rc = -1;
+  const std::string out = dragIntoDrawing(
+      "LINE 0,0 50,0 50,20\n@enter\nSAVEAS " + libraryDrawing("door") + "\n" + kTarget + kOpenLibrary +
+          "@library-select door\n@wait 300\n",
+      "@library-row-point door", "library row point ", rc);
+  EXPECT_EQ(rc, 0) << out;
+  expectInsertedAtTheDropPoint(out, "door");
+  expectHostHeldModalAroundTheDrag(out);
+}
+
+TEST_F(HostDragX11, BlockDraggedFromTheBlockBarIsInsertedWhereThePointerLetsGo) {
+  // A library drawing holding the block "leaf"; the bar lists it once the drawing is chosen.
+  int rc = -1;
+  const std::string out = dragIntoDrawing(
+      "CIRCLE 15,5 10\nBLOCK leaf 0,0 L\n@enter\nSAVEAS " + libraryDrawing("doors") + "\n" + kTarget +
+          kOpenLibrary + "@library-select doors\n@wait 1000\n",
+      "@library-bar-point leaf", "library bar point ", rc);
+  EXPECT_EQ(rc, 0) << out;
+  expectInsertedAtTheDropPoint(out, "leaf");
+  expectHostHeldModalAroundTheDrag(out);
 }
 
 }  // namespace

@@ -130,11 +130,13 @@ TEST_F(BlockBarTest, PreviewSizeFollowsTheScaleAndAnonymousBlocksFollowTheirSett
   EXPECT_EQ(bar.blockNames(), (std::vector<std::string>{"*U7", "door"}));
   bar.finishPreviews();
   EXPECT_TRUE(allPainted(bar));
+  EXPECT_TRUE(bar.list().dragEnabled()) << "blocks are dragged out of the picture view";
   // BlockBar/Thumbnails 1: the names in a plain list.
   library::settingsStore().setBlockBarInt(library::settings::blockbar::kThumbnails.name, 1);
   bar.refresh();
   EXPECT_EQ(bar.list().viewMode(), QListView::ListMode);
   EXPECT_EQ(bar.list().count(), 2);
+  EXPECT_TRUE(bar.list().dragEnabled()) << "and out of the plain list";
 }
 
 // A new listing while the worker paints the previous one: the old database is released only

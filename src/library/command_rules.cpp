@@ -51,6 +51,7 @@ bool commandEnabled(int id, const CommandContext& ctx) {
     case kCancelDrop: return true;
     case kInsertSettings: return true;
     case kSearch: return true;
+    case kOptions: return true;
     // The reactor lives in the host.
     case kExplodeReactor: return ctx.hostAttached;
     // Handed to the host for the one selected drawing.

@@ -415,6 +415,7 @@ void CMainFrame::runCommand(int id) {
     case kInsertSettings: runInsertSettingsDialog(this); break;
     case kExplodeReactor: toggleExplodeReactor(); break;
     case kAttributeReport: openReportDialog(this, selectedFiles(*list_)); break;
+    case kOptions: runOptionsSheet(); break;
     case kCopyAttributes:
       if (copyAttributeTable(this, selectedFiles(*list_), ctrlHeld())) statusBar()->showMessage(text(kTableCopied));
       break;

@@ -40,6 +40,7 @@ class IndexedSearch : public ::testing::Test {
   }
   dvtest::TempDir dir;
   std::vector<std::string> messages;
+  sqlite3* probe_ = nullptr;
 };
 
 TEST_F(IndexedSearch, ARepeatedSearchReadsNoDrawingAndFindsTheSame) {
@@ -105,6 +106,24 @@ TEST_F(IndexedSearch, AnIndexLockedByAnotherProgramLeavesTheSearchWorkingWithAMe
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("locked"), std::string::npos) << messages[0];
   EXPECT_EQ(search({"walls"}).second.drawingsRead, 0u);  // the file itself was left as it was
+}
+
+TEST_F(IndexedSearch, DamageInsideTheIndexNeverChangesTheHits) {
+  search({"walls"});
+  const auto file = dir / "cache" / "index.sqlite";
+  ASSERT_EQ(sqlite3_open(file.c_str(), &probe_), SQLITE_OK);
+  sqlite3_exec(probe_, "PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
+  sqlite3_close(probe_);
+  const auto size = std::filesystem::file_size(file);
+  for (std::uintmax_t at = 4096; at < size; at += 1024) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(at));
+    const std::string junk(64, '\xa5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  EXPECT_EQ(search({"walls"}).first, (Names{"a.dxf", "c.dxf"}));
+  EXPECT_EQ(search({"valve"}).first, (Names{"b.dxf", "c.dxf"}));
+  EXPECT_EQ(search({"walls"}).first, (Names{"a.dxf", "c.dxf"}));
 }
 
 }  // namespace

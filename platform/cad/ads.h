@@ -48,6 +48,10 @@ int ads_cmd(const resbuf* args);
 // Input. ads_initget sets the flags (RSG_*) and the blank-separated keywords of the next
 // request only. Texts returned are at most kAdsMaxString bytes (cut on a character
 // boundary); `result` buffers must hold kAdsMaxString + 1 bytes.
+// The point `distance` away from `from` at `angle` (radians, counter-clockwise from X) in
+// the XY plane; Z is kept. `result` may be `from`.
+void ads_polar(const ads_point from, ads_real angle, ads_real distance, ads_point result);
+
 int ads_initget(int flags, const char* keywords);
 int ads_getpoint(const ads_point base, const char* prompt, ads_point result);
 int ads_getreal(const char* prompt, ads_real* result);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "cad/ads.h"
+
 namespace preview {
 
 namespace {
@@ -98,7 +100,10 @@ TextPlacement placeText(const TextPrimitive& t, const PreviewFit& fit) {
   const double dx = std::cos(t.rotation), dy = std::sin(t.rotation);
   const double nx = -dy, ny = dx;
   // The top-left corner lies one text height above the position.
-  double x = t.position.x + nx * t.height, y = t.position.y + ny * t.height;
+  const ads_point position = {t.position.x, t.position.y, 0};
+  ads_point corner;
+  ads_polar(position, t.rotation + 3.14159265358979323846 / 2, t.height, corner);
+  double x = corner[0], y = corner[1];
   double along = 0, across = 0;
   switch (t.horizontalMode) {
     case 1: along = width / 2; break;

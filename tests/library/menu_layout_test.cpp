@@ -72,8 +72,9 @@ TEST(CommandRules, TreeCommandsFollowTheTargetsKindAndCapabilities) {
   EXPECT_FALSE(library::commandEnabled(library::cmd::kRedirect, libFolder));
   libFolder.folderExists = false;  // gone from disk meanwhile
   EXPECT_FALSE(library::commandEnabled(library::cmd::kNewFolder, libFolder));
-  for (int id : {library::cmd::kNewLibrary, library::cmd::kOpenInCad, library::cmd::kBlockBar, library::cmd::kPack, library::cmd::kOptions})
+  for (int id : {library::cmd::kNewLibrary, library::cmd::kOpenInCad, library::cmd::kBlockBar, library::cmd::kPack})
     EXPECT_FALSE(library::commandEnabled(id, libFolder)) << id;
+  EXPECT_TRUE(library::commandEnabled(library::cmd::kOptions, libFolder));
 }
 
 TEST(FrameBarLayout, ALayoutNamingAMissingBarIsIgnored) {

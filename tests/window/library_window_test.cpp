@@ -277,15 +277,15 @@ TEST_F(LibraryWindowTest, MenuBarComesFromTheLanguageTableAndFollowsASwitch) {
   EXPECT_TRUE(frame.action(library::cmd::kTraditionalChinese)->isChecked());
 }
 
-TEST_F(LibraryWindowTest, CommandsWaitingForLaterPartsAreDisabled) {
+TEST_F(LibraryWindowTest, CommandsFollowTheirRulesAndTheDesignsDisabledOnesStayDisabled) {
   writeIni("[General]\r\nLastPath=我的图库\\门窗\r\n");
   auto& frame = open();
   frame.updateCommandStates();
   for (int id : {library::cmd::kNewLibrary, library::cmd::kOpenInCad, library::cmd::kBlockBar, library::cmd::kPack, library::cmd::kImport,
-                 library::cmd::kOptions, library::cmd::kInsert, library::cmd::kPaste})
+                 library::cmd::kInsert, library::cmd::kPaste})
     EXPECT_FALSE(frame.action(id)->isEnabled()) << id;
   for (int id : {library::cmd::kNewFolder, library::cmd::kRename, library::cmd::kDelete, library::cmd::kRefresh, library::cmd::kUpOneLevel,
-                 library::cmd::kCut, library::cmd::kCopy})
+                 library::cmd::kCut, library::cmd::kCopy, library::cmd::kOptions})
     EXPECT_TRUE(frame.action(id)->isEnabled()) << id;
   EXPECT_FALSE(frame.action(library::cmd::kNewShortcut)->isEnabled());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "drawing/drawing_summary.h"
@@ -52,6 +53,30 @@ void fillSummary(const std::string& path, ReportRecord& record) {
 
 enum class ImageStep { Done, Cancelled };
 
+// Writes the BMP file through a temporary name renamed over it, so a reader never sees half
+// a picture. Not flushed to disk one by one: a report's thousands of pictures are made
+// again by the next report, and a flush each made the report ten times slower.
+bool writeImage(const QImage& picture, const fs::path& image) {
+  preview::DibImage dib;
+  if (!dib.fromBitmap(picture)) return false;
+  const std::string bytes = dib.bmpFileBytes();
+  fs::path temp = image;
+  temp += ".~kb";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
+      out.close();
+      std::error_code ec;
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, image, ec);
+  if (ec) fs::remove(temp, ec);
+  return !ec;
+}
+
 // Writes the thumbnail of `source` to `image` under the existing-file rule.
 ImageStep writeThumbnail(const std::string& source, const fs::path& image, const preview::BitmapParameters& params,
                          os::Prompter& prompter, const std::function<std::string(int)>& load) {
@@ -74,7 +99,7 @@ ImageStep writeThumbnail(const std::string& source, const fs::path& image, const
   const QImage picture =
       preview::previewBitmap(source, params.width, params.height, params.autoSizeColor, params.background);
   // A drawing without a picture leaves no image; its cell still names one.
-  if (!picture.isNull()) preview::saveBmp(picture, image);
+  if (!picture.isNull()) writeImage(picture, image);
   return ImageStep::Done;
 }
 

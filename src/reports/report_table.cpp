@@ -5,7 +5,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "drawing/drawing_file_reader.h"
 #include "drawing/drawing_summary.h"
+#include "packages/member_path.h"
 #include "library/text_compare.h"
 #include "preview/dib_image.h"
 #include "reports/report_columns.h"
@@ -53,6 +55,19 @@ void fillSummary(const std::string& path, ReportRecord& record) {
 
 enum class ImageStep { Done, Cancelled };
 
+// The preview bitmap of a drawing file. A file name holding ">" reads as a package member
+// path to the shared preview code, so such a file's own picture is read here.
+QImage pictureOf(const std::string& source, const preview::BitmapParameters& p) {
+  std::error_code ec;
+  if (!parseMemberPath(source) || !fs::is_regular_file(source, ec))
+    return preview::previewBitmap(source, p.width, p.height, p.autoSizeColor, p.background);
+  dwg::DrawingFileReader reader(dwg::DrawingMessages::silent());
+  reader.open(source, dwg::OpenMode::ReadDenyWrite);
+  const QImage embedded = reader.previewBitmap();
+  if (embedded.isNull() || p.autoSizeColor) return embedded;
+  return preview::fitPreview(embedded, p.width, p.height, p.background);
+}
+
 // Writes the BMP file through a temporary name renamed over it, so a reader never sees half
 // a picture. Not flushed to disk one by one: a report's thousands of pictures are made
 // again by the next report, and a flush each made the report ten times slower.
@@ -96,8 +111,7 @@ ImageStep writeThumbnail(const std::string& source, const fs::path& image, const
       if (answer != os::Answer::Yes) return ImageStep::Done;
     }
   }
-  const QImage picture =
-      preview::previewBitmap(source, params.width, params.height, params.autoSizeColor, params.background);
+  const QImage picture = pictureOf(source, params);
   // A drawing without a picture leaves no image; its cell still names one.
   if (!picture.isNull()) writeImage(picture, image);
   return ImageStep::Done;

@@ -112,6 +112,12 @@ TEST_F(ReportTableTest, ThumbnailsAreWrittenBelowTheOutputFolderAndStayInside) {
   EXPECT_TRUE(fs::exists(out / "a.bmp"));
 }
 
+TEST_F(ReportTableTest, ThumbnailOfAFileNamedLikeAPackageMember) {
+  dvtest::writeDrawing(dir, "门 <script>.dwg", dvtest::ReportDrawing());
+  reports::buildTable(request({"门 <script>.dwg"}, {reports::kThumbnail}), prompter);
+  EXPECT_TRUE(fs::exists(out / "门 <script>.bmp"));
+}
+
 TEST_F(ReportTableTest, ExistingImagesFollowTheRule) {
   dvtest::writeDrawing(dir, "a.dwg", dvtest::ReportDrawing());
   dvtest::writeDrawing(dir, "b.dwg", dvtest::ReportDrawing());

@@ -246,6 +246,16 @@ TEST_F(CommonFoldersWindowTest, AnEntryTypedIntoTheConfigureDialogAndConfirmedWi
            (home_ / "Lib/门窗").string() + "\r\n");
   open();
   whenShown<CommonFoldersDialog>([&](CommonFoldersDialog* dialog) {
+    // Focus reaches the dialog once the window system activated it, which a loaded machine
+    // may do a moment after it is shown.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(QApplication::focusWidget() && dialog->isAncestorOf(QApplication::focusWidget())) && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!QApplication::focusWidget() || !dialog->isAncestorOf(QApplication::focusWidget())) {
+      ADD_FAILURE() << "the dialog never got the focus";
+      return dialog->reject();
+    }
     // The dialog opens ready for a new entry: typing goes to the title.
     QTest::keyClicks(QApplication::focusWidget(), "Bolts");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -295,7 +295,8 @@ TEST_F(LibraryWindowInput, RightClickOnARowShowsTheDrawingMenuAndRunsItsChoice) 
   other.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
   const QStringList shown = popupDuring([&] { clickRow("gate", Qt::RightButton); }, "插入(&I)...");
-  EXPECT_EQ(shown, (QStringList{"插入(&I)...", "新建图块(&N)... (disabled)", "新建并替换(&P)... (disabled)",
+  // With a host, the new-block commands work on the library folder and its one selected row.
+  EXPECT_EQ(shown, (QStringList{"插入(&I)...", "新建图块(&N)...", "新建并替换(&P)...",
                                 "在ACAD中打开(&O)... (disabled)", "剪切(&T)", "复制(&C)",
                                 "粘贴(&P) (disabled)", "属性"}));
   // The row under the click became the selection, and the choice went to it.

@@ -1,6 +1,6 @@
 // Pictures of the option sheet's three pages in Chinese and English for the documentation.
 // Run by hand from the repository's root:
-//   DV_SCREENSHOT_DIR=docs/screenshots QT_QPA_PLATFORM=offscreen build/tests/test_options_sheet_screenshots
+//   DV_SCREENSHOT_DIR=docs/screenshots QT_QPA_PLATFORM=offscreen build/tests/options_sheet_screenshots
 // Without DV_SCREENSHOT_DIR it skips itself.
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "blockops/selection_set.h"
 #include "blockops/undo_group.h"
 #include "bridge/request_state.h"
 #include "bridge/sysvar_guards.h"
@@ -21,33 +22,6 @@ namespace fs = std::filesystem;
 
 // "\n指定插入点: "
 constexpr int kBasePointPrompt = 61278;
-
-// A selection set of the host, freed at the end of the scope.
-class SelectionSet {
- public:
-  SelectionSet() = default;
-  ~SelectionSet() {
-    if (made_) ads_ssfree(name_);
-  }
-  SelectionSet(const SelectionSet&) = delete;
-  SelectionSet& operator=(const SelectionSet&) = delete;
-
-  // ads_ssget with `mode` (nullptr: the user selects); false when nothing was selected.
-  bool select(const char* mode) {
-    made_ = ads_ssget(mode, nullptr, nullptr, nullptr, name_) == RTNORM;
-    return made_;
-  }
-  long length() const {
-    long n = 0;
-    if (!made_ || ads_sslength(name_, &n) != RTNORM) return 0;
-    return n;
-  }
-  const std::int64_t* name() const { return name_; }
-
- private:
-  ads_name name_ = {0, 0};
-  bool made_ = false;
-};
 
 // A name beside `target` that no file has: WBLOCK writes there first, so that the target is
 // only replaced by a drawing that was written completely.

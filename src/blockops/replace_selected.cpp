@@ -8,6 +8,7 @@
 
 #include "blockops/block_reference_ops.h"
 #include "blockops/insert_block_file.h"
+#include "blockops/selection_set.h"
 #include "blockops/library_block_commands.h"
 #include "blockops/undo_group.h"
 #include "cad/acdb.h"
@@ -19,38 +20,6 @@
 
 namespace blockops {
 namespace {
-
-// A selection set of the host, freed at the end of the scope.
-class SelectionSet {
- public:
-  SelectionSet() = default;
-  ~SelectionSet() {
-    if (made_) ads_ssfree(name_);
-  }
-  SelectionSet(const SelectionSet&) = delete;
-  SelectionSet& operator=(const SelectionSet&) = delete;
-
-  // Lets the user select objects that pass `filter`; false when nothing was selected.
-  bool select(const resbuf* filter) {
-    made_ = ads_ssget(nullptr, nullptr, nullptr, filter, name_) == RTNORM;
-    return made_;
-  }
-  std::vector<AcDbObjectId> ids() const {
-    std::vector<AcDbObjectId> out;
-    long length = 0;
-    if (!made_ || ads_sslength(name_, &length) != RTNORM) return out;
-    for (long i = 0; i < length; ++i) {
-      ads_name entity;
-      AcDbObjectId id;
-      if (ads_ssname(name_, i, entity) == RTNORM && acdbGetObjectId(id, entity) == Acad::eOk) out.push_back(id);
-    }
-    return out;
-  }
-
- private:
-  ads_name name_ = {0, 0};
-  bool made_ = false;
-};
 
 bool setVisibility(AcDbObjectId id, AcDb::Visibility visibility) {
   AcDbEntity* entity = nullptr;
@@ -95,7 +64,7 @@ int replaceSelection(AcDbObjectId templateId) {
   ResbufChain filter(ads_buildlist(2, "*", 0));
   ads_prompt(res::loadString(strid::kSelectBlocksPrompt).c_str());
   SelectionSet selection;
-  if (!selection.select(filter.get())) return 0;
+  if (!selection.select(nullptr, filter.get())) return 0;
   int count = 0;
   for (AcDbObjectId id : selection.ids()) {
     // The hidden template is in the drawing too; it is never a block to replace.

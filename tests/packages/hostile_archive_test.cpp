@@ -9,7 +9,7 @@
 #include "os/scripted_prompter.h"
 #include "packages/archive_fixture.h"
 #include "packages/import_engine.h"
-#include "packages/tool_run.h"
+#include "support/tool_run.h"
 #include "packages/zip_builder.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "packages/archive_fixture.h"
-#include "packages/tool_run.h"
+#include "support/tool_run.h"
 #include "packages/zip_builder.h"
 
 namespace fs = std::filesystem;

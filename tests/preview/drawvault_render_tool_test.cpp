@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "support/tool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -17,25 +18,13 @@ namespace {
 
 const fs::path kCorpus = fs::path(DV_CORPUS_DIR);
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;
-};
+using dvtest::quote;
+using dvtest::ToolRun;
 
-std::string quote(const fs::path& p) { return "'" + p.string() + "'"; }
-
+// Runs drawvault with the desktop's thumbnail cache under `cacheHome`.
 ToolRun drawvault(const std::string& args, const fs::path& cacheHome) {
-  const std::string cmd = "XDG_CACHE_HOME=" + quote(cacheHome) + " QT_QPA_PLATFORM=offscreen '" +
-                          std::string(DV_BIN_DIR) + "/drawvault' " + args + " 2>&1";
-  ToolRun run;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
-  const int status = pclose(p);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  static const dvtest::ToolHome home;
+  return home.run(args, "XDG_CACHE_HOME=" + quote(cacheHome));
 }
 
 bool haveIdentify() { return std::system("command -v identify >/dev/null 2>&1") == 0; }

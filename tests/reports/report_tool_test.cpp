@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "os/codepage.h"
-#include "packages/tool_run.h"
+#include "support/tool_run.h"
 #include "reports/report_fixture.h"
 
 namespace fs = std::filesystem;

@@ -13,30 +13,18 @@
 #include <thread>
 
 #include "search_fixture.h"
+#include "support/tool_run.h"
 
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;
-};
+using dvtest::quote;
+using dvtest::ToolRun;
 
-// Runs the tool with its index under `cache`; standard error joins the output.
+// Runs `drawvault search` with its index under `cache`; standard error joins the output.
 ToolRun drawvault(const std::filesystem::path& cache, const std::string& args) {
-  const std::string cmd = "XDG_CACHE_HOME='" + cache.string() + "' QT_QPA_PLATFORM=offscreen '" +
-                          std::string(DV_BIN_DIR) + "/drawvault' search " + args + " 2>&1";
-  ToolRun run;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return run;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
-  const int status = pclose(p);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  static const dvtest::ToolHome home;
+  return home.run("search " + args, "XDG_CACHE_HOME=" + quote(cache));
 }
-
-std::string quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 class SearchTool : public ::testing::Test {
  protected:

@@ -87,7 +87,16 @@ TEST_F(MixedReleasesListTest, EveryDrawingAndDxfPartIsListedWithItsVersionAndAPi
   list_->showFolder((home_ / "Lib").string());
   ASSERT_EQ(list_->model().rowCount(), files_);
   const QImage placeholder = list_->model().row(0).thumbnail;
-  pumpUntil([&] { return !list_->thumbnailsRunning(); }, 120000);
+  // The worker's last pictures reach the rows through the event queue after it stopped:
+  // wait for the pictures themselves.
+  pumpUntil(
+      [&] {
+        if (list_->thumbnailsRunning()) return false;
+        for (int r = 0; r < list_->model().rowCount(); ++r)
+          if (list_->model().row(r).thumbnail == placeholder) return false;
+        return true;
+      },
+      120000);
   const QRgb background = preview::colorRefToRgb(library::settingsStore().thumbnailBackground());
   for (int r = 0; r < list_->model().rowCount(); ++r) {
     const auto& row = list_->model().row(r);
